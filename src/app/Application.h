@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/AppInfo.h"
+
+#include <memory>
+
+class QWebEngineProfile;
+
+namespace trelvane {
+
+class frmBrowser;
+class MessageBoxReporter;
+class QtMessageBox;
+
+// Starts Trelvane: the browser window first, then whatever is opened over it.
+class Application {
+public:
+    // Settings that must be made before the QApplication exists.
+    static void prepare();
+
+    Application();
+    ~Application();
+
+    int run();
+
+    frmBrowser *browserWindow() const { return m_browser.get(); }
+
+private:
+    AppInfo m_info;
+    std::unique_ptr<QtMessageBox> m_messageBox;
+    std::unique_ptr<MessageBoxReporter> m_reporter;
+    QWebEngineProfile *m_profile = nullptr;
+    std::unique_ptr<frmBrowser> m_browser;
+};
+
+} // namespace trelvane
