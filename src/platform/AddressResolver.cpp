@@ -20,6 +20,14 @@ bool hasKnownScheme(const QString &text)
     return scheme.match(text).hasMatch();
 }
 
+// Digits and dots that are no full dotted quad ("3.5") are a number, not a host.
+bool isShortNumber(const QString &typed)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9.]+$"));
+    const QString host = typed.section(QLatin1Char('/'), 0, 0).section(QLatin1Char(':'), 0, 0);
+    return number.match(host).hasMatch() && host.count(QLatin1Char('.')) != 3;
+}
+
 bool looksLikeHost(const QString &host)
 {
     if (host.isEmpty())
@@ -67,7 +75,7 @@ QUrl AddressResolver::resolve(const QString &text)
         return QUrl::fromLocalFile(QDir::cleanPath(path));
     }
 
-    if (!trimmed.contains(QLatin1Char(' '))) {
+    if (!trimmed.contains(QLatin1Char(' ')) && !isShortNumber(trimmed)) {
         const QUrl url = QUrl::fromUserInput(trimmed);
         if (url.isValid() && (url.port() != -1 || looksLikeHost(url.host())))
             return url;
