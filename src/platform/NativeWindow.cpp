@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -38,10 +39,18 @@ void NativeWindow::setSkipTaskbar(QWidget *window)
     if (!connection)
         return;
     const auto id = xcb_window_t(window->winId());
-    // Set on the unmapped window, Qt keeps the state when it maps it.
+    const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
     const xcb_atom_t skip = atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, atom(connection, "_NET_WM_STATE"),
-                        XCB_ATOM_ATOM, 32, 1, &skip);
+    const auto cookie = xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 1024);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    if (reply && reply->format == 32) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+        if (std::find(atoms, atoms + reply->value_len, skip) != atoms + reply->value_len)
+            return;
+    }
+    // Set on the unmapped window, Qt keeps the state when it maps it.
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skip);
     xcb_flush(connection);
 }
 
