@@ -8,9 +8,11 @@ class QWebEngineProfile;
 
 namespace trelvane {
 
+class ClockSeededRandom;
 class frmBrowser;
 class MessageBoxReporter;
 class QtMessageBox;
+class QtSettingsStore;
 
 // Starts Trelvane: the browser window first, then whatever is opened over it.
 class Application {
@@ -26,9 +28,13 @@ public:
     frmBrowser *browserWindow() const { return m_browser.get(); }
 
 private:
+    void openTipWindow();
+
     AppInfo m_info;
     std::unique_ptr<QtMessageBox> m_messageBox;
     std::unique_ptr<MessageBoxReporter> m_reporter;
+    std::unique_ptr<QtSettingsStore> m_settings;
+    std::unique_ptr<ClockSeededRandom> m_random;
     QWebEngineProfile *m_profile = nullptr;
     std::unique_ptr<frmBrowser> m_browser;
 };

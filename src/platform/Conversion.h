@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QString;
+
+namespace trelvane {
+
+// Converts a text to a signed 32-bit integer as the forms runtime does: blanks around the number
+// are allowed, a fraction is rounded half to even. Throws Failure for a text that is no number
+// and for one out of range.
+qint32 toLong(const QString &text);
+
+} // namespace trelvane
