@@ -1,14 +1,19 @@
 #include "Application.h"
 
+#include "about/frmAbout.h"
 #include "browser/frmBrowser.h"
 #include "platform/ClockSeededRandom.h"
 #include "platform/MessageBoxReporter.h"
 #include "platform/QtMessageBox.h"
 #include "platform/QtSettingsStore.h"
+#include "platform/RegFileRegistry.h"
+#include "platform/SystemFileTest.h"
+#include "platform/SystemProgramStarter.h"
 #include "platform/WebEngineBrowser.h"
 #include "tips/frmTip.h"
 
 #include <QApplication>
+#include <QShortcut>
 #include <QWebEngineProfile>
 
 namespace trelvane {
@@ -24,18 +29,28 @@ Application::Application()
     , m_reporter(std::make_unique<MessageBoxReporter>(*m_messageBox))
     , m_settings(std::make_unique<QtSettingsStore>())
     , m_random(std::make_unique<ClockSeededRandom>())
+    , m_files(std::make_unique<SystemFileTest>())
+    , m_starter(std::make_unique<SystemProgramStarter>())
     , m_profile(new QWebEngineProfile(m_info.EXEName, qApp))
 {
     m_browser = std::make_unique<frmBrowser>(new WebEngineBrowser(m_profile), *m_reporter);
     m_messageBox->setOwner(m_browser.get());
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), m_browser.get());
+    help->setObjectName(QStringLiteral("aboutShortcut"));
+    QObject::connect(help, &QShortcut::activated, help, [this] { openAboutWindow(); });
 }
 
 Application::~Application() = default;
 
-int Application::run()
+void Application::start()
 {
     m_browser->Load();
     openTipWindow();
+}
+
+int Application::run()
+{
+    start();
     return QApplication::exec();
 }
 
@@ -51,6 +66,22 @@ void Application::openTipWindow()
     tip->show();
     tip->raise();
     tip->activateWindow();
+}
+
+void Application::openAboutWindow()
+{
+    auto registry = std::make_unique<RegFileRegistry>(
+        RegFileRegistry::defaultPath(),
+        [reporter = m_reporter.get()](const QString &problem) { reporter->reportDescription(problem); });
+    auto *about = new frmAbout(m_info, std::move(registry), *m_files, *m_starter, *m_messageBox,
+                               *m_reporter, m_browser.get());
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    if (!about->Load()) {
+        delete about;
+        return;
+    }
+    about->setWindowModality(Qt::ApplicationModal);
+    about->show();
 }
 
 } // namespace trelvane

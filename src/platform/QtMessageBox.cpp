@@ -1,5 +1,6 @@
 #include "QtMessageBox.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace trelvane {
@@ -10,7 +11,11 @@ QtMessageBox::QtMessageBox(QString title, QWidget *owner) : m_title(std::move(ti
 
 void QtMessageBox::show(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, m_title, text, QMessageBox::Ok, m_owner);
+    // Over the modal window that asked, if any: the owner may be blocked behind it.
+    QWidget *parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = m_owner;
+    QMessageBox box(QMessageBox::NoIcon, m_title, text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("messageBox"));
     box.setTextFormat(Qt::PlainText);
     box.exec();

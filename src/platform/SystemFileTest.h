@@ -1,0 +1,13 @@
+#pragma once
+
+#include "FileTest.h"
+
+namespace trelvane {
+
+// On Linux "\" counts as a directory separator, as on Windows, and a hidden file is a dot-file.
+class SystemFileTest : public FileTest {
+public:
+    std::string findFile(const std::string &path) override;
+};
+
+} // namespace trelvane

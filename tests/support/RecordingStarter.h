@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/ProgramStarter.h"
+#include "platform/SystemFileTest.h"
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+#include <vector>
+
+// Records every program it is asked to start, and fails as a real start would for a path that
+// names no file.
+class RecordingStarter : public trelvane::ProgramStarter {
+public:
+    std::vector<std::string> started;
+    std::vector<std::string> asked;
+
+    void start(const std::string &path, int windowStyle) override
+    {
+        asked.push_back(path);
+        if (windowStyle != 1 || trelvane::SystemFileTest().findFile(path).empty())
+            throw std::system_error(ENOENT, std::generic_category(), path);
+        started.push_back(path);
+    }
+};
