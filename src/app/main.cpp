@@ -2,8 +2,7 @@
 
 #include <QApplication>
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     trelvane::Application::prepare();
     QApplication qtApplication(argc, argv);
     trelvane::Application application;

@@ -20,8 +20,7 @@
 #include <optional>
 
 // The images are compiled into this static library; its users must not lose them at link time.
-static void initBrowserResources()
-{
+static void initBrowserResources() {
     Q_INIT_RESOURCE(browser);
 }
 
@@ -52,8 +51,7 @@ constexpr ToolbarButton ToolbarButtons[] = {
 
 // The character code that a key press types, as the address box's key-press event hands it
 // over; keys that type nothing raise no key-press event.
-std::optional<qint16> typedCharacter(const QKeyEvent &event)
-{
+std::optional<qint16> typedCharacter(const QKeyEvent &event) {
     if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
         return Enter;
     if (event.text().isEmpty())
@@ -61,15 +59,16 @@ std::optional<qint16> typedCharacter(const QKeyEvent &event)
     return qint16(event.text().at(0).unicode());
 }
 
-float nonNegative(double twips) { return float(std::max(0.0, twips)); }
+float nonNegative(double twips) {
+    return float(std::max(0.0, twips));
+}
 
 } // namespace
 
 frmBrowser::frmBrowser(WebBrowserControl *browser, FailureReporter &reporter, QWidget *parent)
     : QWidget(parent)
     , m_reporter(reporter)
-    , brwWebBrowser(browser)
-{
+    , brwWebBrowser(browser) {
     setObjectName(QStringLiteral("frmBrowser"));
     setWindowTitle(QString());
     // The stored client area: 6540 x 5130 twips, 3060 twips from the left and 3345 from the top.
@@ -80,8 +79,7 @@ frmBrowser::frmBrowser(WebBrowserControl *browser, FailureReporter &reporter, QW
 
 frmBrowser::~frmBrowser() = default;
 
-void frmBrowser::createControls()
-{
+void frmBrowser::createControls() {
     tbToolBar = new QToolBar(this);
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
     tbToolBar->setMovable(false);
@@ -121,8 +119,7 @@ void frmBrowser::createControls()
     setTabOrder(tbToolBar, picAddress);
 }
 
-void frmBrowser::createToolbarButtons()
-{
+void frmBrowser::createToolbarButtons() {
     initBrowserResources();
     for (const ToolbarButton &button : ToolbarButtons) {
         QPixmap image(QString::fromLatin1(button.image));
@@ -138,8 +135,7 @@ void frmBrowser::createToolbarButtons()
     }
 }
 
-void frmBrowser::wireSignals()
-{
+void frmBrowser::wireSignals() {
     cboAddress->installEventFilter(this);
     connect(cboAddress, &QComboBox::activated, this, [this] {
         // The box's own handling of Enter activates it too: that is no pick from the list.
@@ -151,21 +147,18 @@ void frmBrowser::wireSignals()
     });
     connect(timTimer, &QTimer::timeout, this,
             [this] { atHandlerEdge(m_reporter, [this] { timTimer_Timer(); }); });
-    connect(brwWebBrowser, &WebBrowserControl::DownloadComplete, this, [this] {
-        atHandlerEdge(m_reporter, [this] { brwWebBrowser_DownloadComplete(); });
-    });
+    connect(brwWebBrowser, &WebBrowserControl::DownloadComplete, this,
+            [this] { atHandlerEdge(m_reporter, [this] { brwWebBrowser_DownloadComplete(); }); });
     connect(brwWebBrowser, &WebBrowserControl::NavigateComplete, this, [this](const QString &url) {
         atHandlerEdge(m_reporter, [&] { UpdateAddressHistory(url); });
     });
 }
 
-void frmBrowser::Load()
-{
+void frmBrowser::Load() {
     atHandlerEdge(m_reporter, [this] { Form_Load(); });
 }
 
-void frmBrowser::setVisible(bool visible)
-{
+void frmBrowser::setVisible(bool visible) {
     if (visible && !isVisible()) {
         winId();
         NativeWindow::setSkipTaskbar(this);
@@ -174,15 +167,13 @@ void frmBrowser::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
-void frmBrowser::resizeEvent(QResizeEvent *event)
-{
+void frmBrowser::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     alignTopControls();
     atHandlerEdge(m_reporter, [this] { Form_Resize(); });
 }
 
-bool frmBrowser::eventFilter(QObject *watched, QEvent *event)
-{
+bool frmBrowser::eventFilter(QObject *watched, QEvent *event) {
     if (watched != cboAddress || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
 
@@ -199,8 +190,7 @@ bool frmBrowser::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void frmBrowser::alignTopControls()
-{
+void frmBrowser::alignTopControls() {
     // Both strips are aligned to the top edge: their widths follow the client width.
     const float clientWidth = pixelsToTwips(width());
     for (QWidget *strip : {static_cast<QWidget *>(tbToolBar), picAddress}) {
@@ -210,25 +200,21 @@ void frmBrowser::alignTopControls()
     }
 }
 
-void frmBrowser::setCaption(const QString &caption)
-{
+void frmBrowser::setCaption(const QString &caption) {
     NativeWindow::setCaption(this, caption);
 }
 
-void frmBrowser::raiseAddressClick()
-{
+void frmBrowser::raiseAddressClick() {
     atHandlerEdge(m_reporter, [this] { cboAddress_Click(); });
 }
 
-void frmBrowser::selectAddressEntry(int index)
-{
+void frmBrowser::selectAddressEntry(int index) {
     cboAddress->setCurrentIndex(index);
     cboAddress->setEditText(cboAddress->itemText(index));
     raiseAddressClick();
 }
 
-void frmBrowser::Form_Load()
-{
+void frmBrowser::Form_Load() {
     resumeNext([this] { show(); });
     resumeNext([this] { tbToolBar->repaint(); });
     resumeNext([this] { Form_Resize(); });
@@ -247,8 +233,7 @@ void frmBrowser::Form_Load()
     resumeNext([this] { brwWebBrowser->Navigate(m_StartingAddress); });
 }
 
-void frmBrowser::Form_Resize()
-{
+void frmBrowser::Form_Resize() {
     // Sizes that would fall below zero (a minimised or tiny window) are set to zero.
     const double clientWidth = pixelsToTwips(width());
     const double clientHeight = pixelsToTwips(height());
@@ -262,19 +247,16 @@ void frmBrowser::Form_Resize()
     brwWebBrowser->setGeometryTwips(browser);
 
     const TwipsRect strip = twipsGeometry(picAddress);
-    browser.height =
-        nonNegative(clientHeight - (double(strip.top) + double(strip.height)) - 100);
+    browser.height = nonNegative(clientHeight - (double(strip.top) + double(strip.height)) - 100);
     brwWebBrowser->setGeometryTwips(browser);
 }
 
-void frmBrowser::cboAddress_KeyPress(qint16 &KeyAscii)
-{
+void frmBrowser::cboAddress_KeyPress(qint16 &KeyAscii) {
     if (KeyAscii == Enter)
         resumeNext([this] { cboAddress_Click(); });
 }
 
-void frmBrowser::cboAddress_Click()
-{
+void frmBrowser::cboAddress_Click() {
     if (SuppressNavigation)
         return;
     timTimer->start();
@@ -282,8 +264,7 @@ void frmBrowser::cboAddress_Click()
     brwWebBrowser->Navigate(address);
 }
 
-void frmBrowser::tbToolBar_ButtonClick(QAction *Button)
-{
+void frmBrowser::tbToolBar_ButtonClick(QAction *Button) {
     resumeNext([this] { timTimer->start(); });
     QString key;
     resumeNext([&] { key = Button->data().toString(); });
@@ -305,8 +286,7 @@ void frmBrowser::tbToolBar_ButtonClick(QAction *Button)
     }
 }
 
-void frmBrowser::timTimer_Timer()
-{
+void frmBrowser::timTimer_Timer() {
     if (brwWebBrowser->Busy()) {
         setCaption(BusyCaption);
         return;
@@ -315,13 +295,11 @@ void frmBrowser::timTimer_Timer()
     setCaption(brwWebBrowser->LocationName());
 }
 
-void frmBrowser::brwWebBrowser_DownloadComplete()
-{
+void frmBrowser::brwWebBrowser_DownloadComplete() {
     resumeNext([this] { setCaption(brwWebBrowser->LocationName()); });
 }
 
-void frmBrowser::UpdateAddressHistory(QString /*url*/)
-{
+void frmBrowser::UpdateAddressHistory(QString /*url*/) {
     setCaption(brwWebBrowser->LocationName());
     int index = 0;
     bool found = false;

@@ -4,8 +4,8 @@
 
 namespace trelvane {
 
-AccessKeyLabel::AccessKeyLabel(const QString &caption, QWidget *parent) : QLabel(parent)
-{
+AccessKeyLabel::AccessKeyLabel(const QString &caption, QWidget *parent)
+    : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::NoTextInteraction);
     setOpenExternalLinks(false);
@@ -14,8 +14,7 @@ AccessKeyLabel::AccessKeyLabel(const QString &caption, QWidget *parent) : QLabel
     setText(caption);
 }
 
-bool AccessKeyLabel::event(QEvent *event)
-{
+bool AccessKeyLabel::event(QEvent *event) {
     if (event->type() == QEvent::Shortcut) {
         if (QWidget *target = buddy(); target && target->focusPolicy() != Qt::NoFocus)
             target->setFocus(Qt::ShortcutFocusReason);

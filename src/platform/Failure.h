@@ -9,7 +9,8 @@ namespace trelvane {
 // one of these; the description is UTF-8 and is meant to be shown to the user.
 class Failure : public std::runtime_error {
 public:
-    explicit Failure(const std::string &description) : std::runtime_error(description) {}
+    explicit Failure(const std::string &description)
+        : std::runtime_error(description) {}
 };
 
 } // namespace trelvane

@@ -7,14 +7,13 @@
 
 namespace trelvane {
 
-QString MessageBoxReporter::messageFor(const QString &description)
-{
-    return QStringLiteral("Si è verificato un errore imprevisto. Trelvane continua a funzionare.\n\n")
-           + description;
+QString MessageBoxReporter::messageFor(const QString &description) {
+    return QStringLiteral(
+               "Si è verificato un errore imprevisto. Trelvane continua a funzionare.\n\n") +
+           description;
 }
 
-void MessageBoxReporter::reportDescription(const QString &description) noexcept
-{
+void MessageBoxReporter::reportDescription(const QString &description) noexcept {
     if (m_showing)
         return;
     try {

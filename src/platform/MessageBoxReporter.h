@@ -10,7 +10,8 @@ class MessageBox;
 // open (a timer that keeps failing, say) is not stacked on top of it.
 class MessageBoxReporter : public FailureReporter {
 public:
-    explicit MessageBoxReporter(MessageBox &box) : m_box(box) {}
+    explicit MessageBoxReporter(MessageBox &box)
+        : m_box(box) {}
     void reportDescription(const QString &description) noexcept override;
 
     static QString messageFor(const QString &description);

@@ -15,16 +15,14 @@ namespace trelvane {
 
 namespace {
 
-xcb_connection_t *x11Connection()
-{
+xcb_connection_t *x11Connection() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
-{
+xcb_atom_t atom(xcb_connection_t *connection, const char *name) {
     const auto cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
         xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
@@ -33,8 +31,7 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 
 } // namespace
 
-void NativeWindow::setSkipTaskbar(QWidget *window)
-{
+void NativeWindow::setSkipTaskbar(QWidget *window) {
     xcb_connection_t *connection = x11Connection();
     if (!connection)
         return;
@@ -54,8 +51,7 @@ void NativeWindow::setSkipTaskbar(QWidget *window)
     xcb_flush(connection);
 }
 
-void NativeWindow::setCaption(QWidget *window, const QString &caption)
-{
+void NativeWindow::setCaption(QWidget *window, const QString &caption) {
     window->setWindowTitle(caption);
     if (!caption.isEmpty() || !window->testAttribute(Qt::WA_WState_Created))
         return;
@@ -67,19 +63,18 @@ void NativeWindow::setCaption(QWidget *window, const QString &caption)
     const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom(connection, "_NET_WM_NAME"),
                         utf8, 8, 0, nullptr);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
-                        8, 0, nullptr);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        0, nullptr);
     xcb_flush(connection);
 }
 
-QString NativeWindow::shownCaption(QWidget *window)
-{
+QString NativeWindow::shownCaption(QWidget *window) {
     xcb_connection_t *connection = x11Connection();
     if (!connection || !window->testAttribute(Qt::WA_WState_Created))
         return window->windowTitle();
-    const auto cookie =
-        xcb_get_property(connection, 0, xcb_window_t(window->winId()),
-                         atom(connection, "_NET_WM_NAME"), atom(connection, "UTF8_STRING"), 0, 4096);
+    const auto cookie = xcb_get_property(connection, 0, xcb_window_t(window->winId()),
+                                         atom(connection, "_NET_WM_NAME"),
+                                         atom(connection, "UTF8_STRING"), 0, 4096);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
         xcb_get_property_reply(connection, cookie, nullptr), &std::free);
     if (!reply)

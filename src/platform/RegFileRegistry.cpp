@@ -17,18 +17,14 @@ constexpr qint64 LargestFile = 64 * 1024 * 1024;
 
 RegFileRegistry::RegFileRegistry(QString path, std::function<void(const QString &)> onError)
     : m_path(std::move(path))
-    , m_onError(std::move(onError))
-{
-}
+    , m_onError(std::move(onError)) {}
 
-QString RegFileRegistry::defaultPath()
-{
+QString RegFileRegistry::defaultPath() {
     const QString chosen = qEnvironmentVariable("TRELVANE_REGISTRY");
     return chosen.isEmpty() ? QStringLiteral("/etc/trelvane/registry.reg") : chosen;
 }
 
-const RegFileParser::Keys &RegFileRegistry::keys()
-{
+const RegFileParser::Keys &RegFileRegistry::keys() {
     if (m_keys)
         return *m_keys;
     m_keys.emplace();
@@ -50,14 +46,13 @@ const RegFileParser::Keys &RegFileRegistry::keys()
         problem = QString::fromUtf8(e.what());
     }
     if (!problem.isEmpty() && m_onError)
-        m_onError(QStringLiteral("Il file del registro %1 non è utilizzabile: %2.")
-                      .arg(m_path, problem));
+        m_onError(
+            QStringLiteral("Il file del registro %1 non è utilizzabile: %2.").arg(m_path, problem));
     return *m_keys;
 }
 
 std::int32_t RegFileRegistry::openKey(std::int32_t root, const std::string &subKey,
-                                      std::uint32_t access, RegistryKey &key)
-{
+                                      std::uint32_t access, RegistryKey &key) {
     const QString rootName = RegFileParser::rootName(root);
     if (rootName.isEmpty())
         return ErrorInvalidHandle;
@@ -81,8 +76,7 @@ std::int32_t RegFileRegistry::openKey(std::int32_t root, const std::string &subK
 
 std::int32_t RegFileRegistry::queryValue(RegistryKey key, const std::string &valueName,
                                          std::uint32_t &type, unsigned char *data,
-                                         std::uint32_t &size)
-{
+                                         std::uint32_t &size) {
     const auto open = m_open.find(key);
     if (open == m_open.end())
         return ErrorInvalidHandle;
@@ -102,8 +96,7 @@ std::int32_t RegFileRegistry::queryValue(RegistryKey key, const std::string &val
     return ErrorSuccess;
 }
 
-void RegFileRegistry::closeKey(RegistryKey key)
-{
+void RegFileRegistry::closeKey(RegistryKey key) {
     m_open.erase(key);
 }
 

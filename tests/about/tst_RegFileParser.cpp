@@ -10,8 +10,7 @@ Q_DECLARE_METATYPE(trelvane::RegFileParser::Value)
 
 namespace {
 
-QByteArray utf16(const QString &text)
-{
+QByteArray utf16(const QString &text) {
     QByteArray bytes("\xFF\xFE");
     for (const QChar c : text) {
         bytes.append(char(c.unicode() & 0xFF));
@@ -36,8 +35,7 @@ private slots:
     void badFiles();
 };
 
-void tst_RegFileParser::values_data()
-{
+void tst_RegFileParser::values_data() {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("name");
     QTest::addColumn<quint32>("type");
@@ -56,30 +54,28 @@ void tst_RegFileParser::values_data()
     QTest::newRow("binary continued") << QByteArray("\"B\"=hex:01,02,\\\r\n  03,04") << "b"
                                       << RegBinary << QByteArray("\x01\x02\x03\x04");
     QTest::newRow("empty binary") << QByteArray("\"B\"=hex:") << "b" << RegBinary << QByteArray();
-    QTest::newRow("unknown type kept") << QByteArray("\"U\"=hex(ab):01") << "u" << quint32(0xab)
-                                       << QByteArray("\x01");
-    QTest::newRow("REGEDIT4 expandable text") << QByteArray("\"E\"=hex(2):25,41,25,00") << "e"
-                                              << RegExpandSz << QByteArray("%A%\0", 4);
-    QTest::newRow("blanks around") << QByteArray("  \"S\" = \"x\"  ") << "s" << RegSz
-                                   << QByteArray("x\0", 2);
+    QTest::newRow("unknown type kept")
+        << QByteArray("\"U\"=hex(ab):01") << "u" << quint32(0xab) << QByteArray("\x01");
+    QTest::newRow("REGEDIT4 expandable text")
+        << QByteArray("\"E\"=hex(2):25,41,25,00") << "e" << RegExpandSz << QByteArray("%A%\0", 4);
+    QTest::newRow("blanks around")
+        << QByteArray("  \"S\" = \"x\"  ") << "s" << RegSz << QByteArray("x\0", 2);
 }
 
-void tst_RegFileParser::values()
-{
+void tst_RegFileParser::values() {
     QFETCH(QByteArray, line);
     QFETCH(QString, name);
     QFETCH(quint32, type);
     QFETCH(QByteArray, data);
     const auto keys = RegFileParser::parse("REGEDIT4\r\n\r\n; commento\r\n"
-                                           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Prova]\r\n"
-                                           + line + "\r\n");
+                                           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Prova]\r\n" +
+                                           line + "\r\n");
     const RegFileParser::Value value = keys.value(Key).value(name);
     QCOMPARE(value.type, type);
     QCOMPARE(value.data, data);
 }
 
-void tst_RegFileParser::keysAboveExistAndDelete()
-{
+void tst_RegFileParser::keysAboveExistAndDelete() {
     const auto keys = RegFileParser::parse("Windows Registry Editor Version 5.00\n"
                                            "[HKLM\\A\\B\\C]\n\"x\"=\"1\"\n"
                                            "[HKEY_LOCAL_MACHINE\\A\\D]\n\"y\"=\"2\"\n\"y\"=-\n"
@@ -91,8 +87,7 @@ void tst_RegFileParser::keysAboveExistAndDelete()
     QVERIFY(!keys.contains("hkey_local_machine\\a\\b\\c"));
 }
 
-void tst_RegFileParser::unicodeFile()
-{
+void tst_RegFileParser::unicodeFile() {
     const QString text = QStringLiteral(
         "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Prova]\r\n"
         "\"T\"=\"\u00e8\u20ac\"\r\n\"M\"=hex(7):61,00,00,00,e8,00,00,00,00,00\r\n");
@@ -102,8 +97,7 @@ void tst_RegFileParser::unicodeFile()
     QCOMPARE(keys.value(Key).value("m").data, QByteArray("a\0\xC3\xA8\0\0", 6));
 }
 
-void tst_RegFileParser::badFiles_data()
-{
+void tst_RegFileParser::badFiles_data() {
     QTest::addColumn<QByteArray>("contents");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("no header") << QByteArray("[HKEY_LOCAL_MACHINE\\X]\n");
@@ -120,8 +114,7 @@ void tst_RegFileParser::badFiles_data()
     QTest::newRow("text after value") << QByteArray("REGEDIT4\n[HKLM\\X]\n\"a\"=\"b\" c\n");
 }
 
-void tst_RegFileParser::badFiles()
-{
+void tst_RegFileParser::badFiles() {
     QFETCH(QByteArray, contents);
     QVERIFY_THROWS_EXCEPTION(Failure, RegFileParser::parse(contents));
 }

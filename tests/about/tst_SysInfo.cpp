@@ -31,24 +31,26 @@ struct SysInfo {
     RecordingReporter reporter;
     std::unique_ptr<frmAbout> form;
 
-    explicit SysInfo(QByteArray registry)
-    {
+    explicit SysInfo(QByteArray registry) {
         registry.replace("$DIR", dir.path().toUtf8());
         QFile file(dir.filePath(QStringLiteral("registry.reg")));
         file.open(QIODevice::WriteOnly);
         file.write("REGEDIT4\r\n\r\n" + registry);
         file.close();
-        auto reg = std::make_unique<RegFileRegistry>(
-            file.fileName(), [this](const QString &problem) { reporter.reportDescription(problem); });
+        auto reg =
+            std::make_unique<RegFileRegistry>(file.fileName(), [this](const QString &problem) {
+                reporter.reportDescription(problem);
+            });
         form = std::make_unique<frmAbout>(app, std::move(reg), files, starter, messages, reporter);
     }
-    void makeFile(const QString &name)
-    {
+    void makeFile(const QString &name) {
         QDir().mkpath(QFileInfo(dir.filePath(name)).path());
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    std::string path(const char *tail) const { return (dir.path() + QLatin1String(tail)).toStdString(); }
+    std::string path(const char *tail) const {
+        return (dir.path() + QLatin1String(tail)).toStdString();
+    }
 };
 
 using Paths = std::vector<std::string>;
@@ -68,23 +70,22 @@ private slots:
     void unusableRegistryFileIsReported();
 };
 
-void tst_SysInfo::startSysInfo_data()
-{
+void tst_SysInfo::startSysInfo_data() {
     QTest::addColumn<QByteArray>("registry");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("asked"); // what the start was given, $DIR-relative
     QTest::addColumn<bool>("message");
 
     const QByteArray tryTwoWithFile = TryTwo + "\"MSINFO\"=\"$DIR\\\\due\"\r\n";
-    QTest::newRow("try 1 present") << TryOne + "\"PATH\"=\"$DIR/uno/msinfo\"\r\n" + tryTwoWithFile
-                                   << QStringList{"uno/msinfo", "due/MSINFO32.EXE"}
-                                   << QStringList{"/uno/msinfo"} << false;
-    QTest::newRow("try 1 names a missing file") << TryOne + "\"PATH\"=\"$DIR/manca\"\r\n" + tryTwoWithFile
-                                                << QStringList{"due/MSINFO32.EXE"}
-                                                << QStringList{"/manca"} << true;
-    QTest::newRow("try 1 key without PATH") << TryOne + "\"ALTRO\"=\"x\"\r\n" + tryTwoWithFile
-                                            << QStringList{"due/MSINFO32.EXE"}
-                                            << QStringList{"\\due\\MSINFO32.EXE"} << false;
+    QTest::newRow("try 1 present")
+        << TryOne + "\"PATH\"=\"$DIR/uno/msinfo\"\r\n" + tryTwoWithFile
+        << QStringList{"uno/msinfo", "due/MSINFO32.EXE"} << QStringList{"/uno/msinfo"} << false;
+    QTest::newRow("try 1 names a missing file")
+        << TryOne + "\"PATH\"=\"$DIR/manca\"\r\n" + tryTwoWithFile
+        << QStringList{"due/MSINFO32.EXE"} << QStringList{"/manca"} << true;
+    QTest::newRow("try 1 key without PATH")
+        << TryOne + "\"ALTRO\"=\"x\"\r\n" + tryTwoWithFile << QStringList{"due/MSINFO32.EXE"}
+        << QStringList{"\\due\\MSINFO32.EXE"} << false;
     QTest::newRow("try 1 empty text") << TryOne + "\"PATH\"=\"\"\r\n" + tryTwoWithFile
                                       << QStringList{"due/MSINFO32.EXE"} << QStringList{""} << true;
     QTest::newRow("try 1 expandable text")
@@ -97,20 +98,19 @@ void tst_SysInfo::startSysInfo_data()
         << QStringList{"due/MSINFO32.EXE"} << QStringList{} << true;
     QTest::newRow("try 2 with the file") << tryTwoWithFile << QStringList{"due/MSINFO32.EXE"}
                                          << QStringList{"\\due\\MSINFO32.EXE"} << false;
-    QTest::newRow("try 2 without the file") << tryTwoWithFile << QStringList{"due/ALTRO.EXE"}
-                                            << QStringList{} << true;
-    QTest::newRow("try 2 names a directory") << tryTwoWithFile << QStringList{"due/MSINFO32.EXE/x"}
-                                             << QStringList{} << true;
+    QTest::newRow("try 2 without the file")
+        << tryTwoWithFile << QStringList{"due/ALTRO.EXE"} << QStringList{} << true;
+    QTest::newRow("try 2 names a directory")
+        << tryTwoWithFile << QStringList{"due/MSINFO32.EXE/x"} << QStringList{} << true;
     QTest::newRow("try 2 ending in a separator")
-        << TryTwo + "\"MSINFO\"=\"$DIR\\\\due\\\\\"\r\n" << QStringList{"due/MSINFO32.EXE"}
-        << QStringList{"\\due\\\\MSINFO32.EXE"} << false;
+        << TryTwo + "\"MSINFO\"=\"$DIR\\\\due\\\\\"\r\n"
+        << QStringList{"due/MSINFO32.EXE"} << QStringList{"\\due\\\\MSINFO32.EXE"} << false;
     QTest::newRow("both missing") << QByteArray() << QStringList{} << QStringList{} << true;
-    QTest::newRow("keys without values") << TryOne + TryTwo << QStringList{"MSINFO32.EXE"}
-                                         << QStringList{} << true;
+    QTest::newRow("keys without values")
+        << TryOne + TryTwo << QStringList{"MSINFO32.EXE"} << QStringList{} << true;
 }
 
-void tst_SysInfo::startSysInfo()
-{
+void tst_SysInfo::startSysInfo() {
     QFETCH(QByteArray, registry);
     QFETCH(QStringList, files);
     QFETCH(QStringList, asked);
@@ -124,40 +124,46 @@ void tst_SysInfo::startSysInfo()
         expected.push_back(tail.isEmpty() || tail == "42" ? tail.toStdString()
                                                           : s.path(tail.toUtf8().constData()));
     QCOMPARE(s.starter.asked, expected);
-    QCOMPARE(s.messages.shown,
-             message ? QStringList{frmAbout::UnavailableText} : QStringList{});
+    QCOMPARE(s.messages.shown, message ? QStringList{frmAbout::UnavailableText} : QStringList{});
     QCOMPARE(s.starter.started.size(), message ? 0u : 1u);
     QVERIFY(s.reporter.reports.isEmpty());
 }
 
-void tst_SysInfo::getKeyValue_data()
-{
+void tst_SysInfo::getKeyValue_data() {
     QTest::addColumn<QByteArray>("registry");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<qint16>("result");
     QTest::addColumn<QString>("keyVal");
     const QByteArray k = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Prova]\r\n";
-    QTest::newRow("text") << k + "\"V\"=\"testo\"" << "SOFTWARE\\Prova" << "V" << qint16(-1)
-                          << "testo";
-    QTest::newRow("names ignore case") << k + "\"V\"=\"testo\"" << "software\\PROVA" << "v"
-                                       << qint16(-1) << "testo";
-    QTest::newRow("accents") << k + "\"V\"=\"perch\xC3\xA9\"" << "SOFTWARE\\Prova" << "V"
-                             << qint16(-1) << QString::fromUtf8("perché");
-    QTest::newRow("number in decimal") << k + "\"V\"=dword:ffffffff" << "SOFTWARE\\Prova" << "V"
-                                       << qint16(-1) << "4294967295";
-    QTest::newRow("text up to its first zero") << k + "\"V\"=hex(1):61,00,62,00" << "SOFTWARE\\Prova"
+    QTest::newRow("text") << k + "\"V\"=\"testo\""
+                          << "SOFTWARE\\Prova"
+                          << "V" << qint16(-1) << "testo";
+    QTest::newRow("names ignore case") << k + "\"V\"=\"testo\""
+                                       << "software\\PROVA"
+                                       << "v" << qint16(-1) << "testo";
+    QTest::newRow("accents") << k + "\"V\"=\"perch\xC3\xA9\""
+                             << "SOFTWARE\\Prova"
+                             << "V" << qint16(-1) << QString::fromUtf8("perché");
+    QTest::newRow("number in decimal") << k + "\"V\"=dword:ffffffff"
+                                       << "SOFTWARE\\Prova"
+                                       << "V" << qint16(-1) << "4294967295";
+    QTest::newRow("text up to its first zero") << k + "\"V\"=hex(1):61,00,62,00"
+                                               << "SOFTWARE\\Prova"
                                                << "V" << qint16(-1) << "a";
-    QTest::newRow("binary keeps the text") << k + "\"V\"=hex:01,02" << "SOFTWARE\\Prova" << "V"
-                                           << qint16(-1) << "prima";
-    QTest::newRow("missing key empties") << k << "SOFTWARE\\Manca" << "V" << qint16(0) << "";
-    QTest::newRow("missing value empties") << k << "SOFTWARE\\Prova" << "V" << qint16(0) << "";
+    QTest::newRow("binary keeps the text") << k + "\"V\"=hex:01,02"
+                                           << "SOFTWARE\\Prova"
+                                           << "V" << qint16(-1) << "prima";
+    QTest::newRow("missing key empties") << k << "SOFTWARE\\Manca"
+                                         << "V" << qint16(0) << "";
+    QTest::newRow("missing value empties") << k << "SOFTWARE\\Prova"
+                                           << "V" << qint16(0) << "";
     QTest::newRow("1024 bytes is too long") << k + "\"V\"=\"" + QByteArray(1024, 'x') + "\""
-                                            << "SOFTWARE\\Prova" << "V" << qint16(0) << "";
+                                            << "SOFTWARE\\Prova"
+                                            << "V" << qint16(0) << "";
 }
 
-void tst_SysInfo::getKeyValue()
-{
+void tst_SysInfo::getKeyValue() {
     QFETCH(QByteArray, registry);
     QFETCH(QString, key);
     QFETCH(QString, value);
@@ -169,8 +175,7 @@ void tst_SysInfo::getKeyValue()
     QCOMPARE(text, keyVal);
 }
 
-void tst_SysInfo::textFillingTheBufferIsRead()
-{
+void tst_SysInfo::textFillingTheBufferIsRead() {
     // 1023 bytes and the terminating zero fill the 1024-byte buffer exactly.
     SysInfo s("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Prova]\r\n\"V\"=\"" + QByteArray(1023, 'x') + "\"");
     QString text;
@@ -178,8 +183,7 @@ void tst_SysInfo::textFillingTheBufferIsRead()
     QCOMPARE(text, QString(1023, u'x'));
 }
 
-void tst_SysInfo::changeRightsAreRefused()
-{
+void tst_SysInfo::changeRightsAreRefused() {
     // A read-only registry answers an open that asks for change rights as Windows does for a user
     // who may only read: access denied. The lookups ask for read rights alone.
     QTemporaryDir dir;
@@ -189,8 +193,8 @@ void tst_SysInfo::changeRightsAreRefused()
     file.close();
     RegFileRegistry registry(file.fileName(), {});
     RegistryKey key = 0;
-    QCOMPARE(registry.openKey(HKeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", 0x2003F,
-                              key),
+    QCOMPARE(registry.openKey(HKeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO",
+                              0x2003F, key),
              ErrorAccessDenied);
     QCOMPARE(registry.openKey(HKeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO",
                               KeyRead, key),
@@ -198,8 +202,7 @@ void tst_SysInfo::changeRightsAreRefused()
     registry.closeKey(key);
 }
 
-void tst_SysInfo::unusableRegistryFileIsReported()
-{
+void tst_SysInfo::unusableRegistryFileIsReported() {
     SysInfo s("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO\r\n");
     s.form->StartSysInfo();
     QCOMPARE(s.reporter.reports.size(), 1);

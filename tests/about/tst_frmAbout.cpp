@@ -31,27 +31,27 @@ struct AboutWindow {
     QWidget owner;
     QPointer<frmAbout> form;
 
-    AboutWindow()
-    {
+    AboutWindow() {
         owner.setGeometry(300, 200, 600, 500);
         QFile program(dir.filePath("msinfo"));
         program.open(QIODevice::WriteOnly);
         QFile registry(dir.filePath("registry.reg"));
         registry.open(QIODevice::WriteOnly);
-        registry.write("REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\r\n"
-                       "\"PATH\"=\"" + program.fileName().toUtf8() + "\"\r\n");
+        registry.write(
+            "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\r\n"
+            "\"PATH\"=\"" +
+            program.fileName().toUtf8() + "\"\r\n");
         registry.close();
     }
     ~AboutWindow() { delete form; }
 
-    void make()
-    {
-        form = new frmAbout(app, std::make_unique<RegFileRegistry>(dir.filePath("registry.reg"), nullptr),
-                            files, starter, messages, reporter, &owner);
+    void make() {
+        form = new frmAbout(
+            app, std::make_unique<RegFileRegistry>(dir.filePath("registry.reg"), nullptr), files,
+            starter, messages, reporter, &owner);
         form->setAttribute(Qt::WA_DeleteOnClose);
     }
-    bool open()
-    {
+    bool open() {
         owner.show();
         make();
         if (!form->Load())
@@ -59,12 +59,10 @@ struct AboutWindow {
         form->show();
         return QTest::qWaitForWindowExposed(form);
     }
-    QString label(const char *name) const
-    {
+    QString label(const char *name) const {
         return form->findChild<QLabel *>(QLatin1String(name))->text();
     }
-    QPushButton *button(const char *name) const
-    {
+    QPushButton *button(const char *name) const {
         return form->findChild<QPushButton *>(QLatin1String(name));
     }
 };
@@ -87,8 +85,7 @@ private slots:
     void twoPressesStartTwice();
 };
 
-void tst_frmAbout::storedWindow()
-{
+void tst_frmAbout::storedWindow() {
     AboutWindow w;
     w.make();
     QCOMPARE(w.form->windowTitle(), QStringLiteral("Informazioni su Trelvane"));
@@ -105,19 +102,19 @@ void tst_frmAbout::storedWindow()
     QCOMPARE(w.button("cmdOK")->geometry(), QRect(283, 175, 84, 23));
 }
 
-void tst_frmAbout::loadWritesVersionAndTitle_data()
-{
+void tst_frmAbout::loadWritesVersionAndTitle_data() {
     QTest::addColumn<int>("major");
     QTest::addColumn<int>("minor");
     QTest::addColumn<int>("revision");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("version");
-    QTest::newRow("this build") << 1 << 0 << 3 << "Trelvane" << "Versione 1.0.3";
-    QTest::newRow("two digits") << 2 << 10 << 0 << "Altro <b>titolo</b>" << "Versione 2.10.0";
+    QTest::newRow("this build") << 1 << 0 << 3 << "Trelvane"
+                                << "Versione 1.0.3";
+    QTest::newRow("two digits") << 2 << 10 << 0 << "Altro <b>titolo</b>"
+                                << "Versione 2.10.0";
 }
 
-void tst_frmAbout::loadWritesVersionAndTitle()
-{
+void tst_frmAbout::loadWritesVersionAndTitle() {
     QFETCH(int, major);
     QFETCH(int, minor);
     QFETCH(int, revision);
@@ -134,37 +131,35 @@ void tst_frmAbout::loadWritesVersionAndTitle()
     QVERIFY(w.button("cmdOK")->hasFocus());
 }
 
-void tst_frmAbout::centredOverOwner()
-{
+void tst_frmAbout::centredOverOwner() {
     AboutWindow w;
     QVERIFY(w.open());
-    QTRY_VERIFY((w.form->frameGeometry().center() - w.owner.frameGeometry().center()).manhattanLength()
-                <= 1);
+    QTRY_VERIFY(
+        (w.form->frameGeometry().center() - w.owner.frameGeometry().center()).manhattanLength() <=
+        1);
 }
 
-void tst_frmAbout::etchedSeparator()
-{
+void tst_frmAbout::etchedSeparator() {
     AboutWindow w;
     QVERIFY(w.open());
     QImage shot;
     QTRY_VERIFY((shot = w.form->grab().toImage()).pixelColor(100, 162) == QColor(128, 128, 128));
     QCOMPARE(shot.pixelColor(100, 163), QColor(255, 255, 255));
     QCOMPARE(shot.pixelColor(100, 164), QColor(255, 255, 255));
-    QCOMPARE(shot.pixelColor(15, 162), QColor(128, 128, 128)); // the grey line starts a pixel further left
+    QCOMPARE(shot.pixelColor(15, 162),
+             QColor(128, 128, 128)); // the grey line starts a pixel further left
     QVERIFY(shot.pixelColor(15, 163) != QColor(255, 255, 255));
     // The icon's transparent ground shows the box's light grey.
     QCOMPARE(shot.pixelColor(18, 18), QColor(192, 192, 192));
 }
 
-void tst_frmAbout::escAndEnterClose_data()
-{
+void tst_frmAbout::escAndEnterClose_data() {
     QTest::addColumn<int>("key");
     QTest::newRow("Esc") << int(Qt::Key_Escape);
     QTest::newRow("Enter") << int(Qt::Key_Return);
 }
 
-void tst_frmAbout::escAndEnterClose()
-{
+void tst_frmAbout::escAndEnterClose() {
     QFETCH(int, key);
     AboutWindow w;
     QVERIFY(w.open());
@@ -173,8 +168,7 @@ void tst_frmAbout::escAndEnterClose()
     QVERIFY(w.starter.asked.empty());
 }
 
-void tst_frmAbout::enterOnSysInfoStarts()
-{
+void tst_frmAbout::enterOnSysInfoStarts() {
     AboutWindow w;
     QVERIFY(w.open());
     w.button("cmdSysInfo")->setFocus();
@@ -183,8 +177,7 @@ void tst_frmAbout::enterOnSysInfoStarts()
     QVERIFY(w.form->isVisible());
 }
 
-void tst_frmAbout::altSStarts()
-{
+void tst_frmAbout::altSStarts() {
     AboutWindow w;
     QVERIFY(w.open());
     QVERIFY(QTest::qWaitForWindowActive(w.form));
@@ -192,8 +185,7 @@ void tst_frmAbout::altSStarts()
     QTRY_COMPARE(w.starter.started.size(), 1u);
 }
 
-void tst_frmAbout::twoPressesStartTwice()
-{
+void tst_frmAbout::twoPressesStartTwice() {
     AboutWindow w;
     QVERIFY(w.open());
     w.button("cmdSysInfo")->click();

@@ -30,26 +30,20 @@ struct Window {
     QComboBox *box() const { return form->findChild<QComboBox *>(QStringLiteral("cboAddress")); }
     QTimer *timer() const { return form->findChild<QTimer *>(QStringLiteral("timTimer")); }
     QToolBar *toolbar() const { return form->findChild<QToolBar *>(QStringLiteral("tbToolBar")); }
-    QAction *button(const QString &key) const
-    {
-        return toolbar()->findChild<QAction *>(key);
-    }
+    QAction *button(const QString &key) const { return toolbar()->findChild<QAction *>(key); }
     QString caption() const { return form->windowTitle(); }
 
-    void load()
-    {
+    void load() {
         form->Load();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
-    void typeAndEnter(const QString &text)
-    {
+    void typeAndEnter(const QString &text) {
         box()->setFocus();
         box()->setEditText(text);
         QTest::keyClick(box(), Qt::Key_Return);
     }
     // A click on a toolbar button with the given key, as the toolbar reports it.
-    void click(const QString &key)
-    {
+    void click(const QString &key) {
         QAction button(key);
         button.setData(key);
         emit toolbar()->actionTriggered(&button);
@@ -96,8 +90,7 @@ private slots:
     void tabOrder();
 };
 
-void tst_frmBrowser::storedLayoutAfterLoad()
-{
+void tst_frmBrowser::storedLayoutAfterLoad() {
     Window w;
     w.load();
     QCOMPARE(w.form->geometry(), QRect(204, 223, 436, 342));
@@ -118,8 +111,7 @@ void tst_frmBrowser::storedLayoutAfterLoad()
     QVERIFY(w.reporter.reports.isEmpty());
 }
 
-void tst_frmBrowser::layoutFollowsClientArea_data()
-{
+void tst_frmBrowser::layoutFollowsClientArea_data() {
     QTest::addColumn<QSize>("pixels");
     QTest::addColumn<TwipsRect>("box");
     QTest::addColumn<TwipsRect>("browser");
@@ -128,18 +120,16 @@ void tst_frmBrowser::layoutFollowsClientArea_data()
                             << TwipsRect{50, 1215, 6440, 3815};
     QTest::newRow("wide") << QSize(1200, 800) << TwipsRect{50, 330, 17900, 315}
                           << TwipsRect{50, 1215, 17900, 10685};
-    QTest::newRow("smallest without clipping") << QSize(7, 88) << TwipsRect{50, 330, 5, 315}
-                                               << TwipsRect{50, 1215, 5, 5};
+    QTest::newRow("smallest without clipping")
+        << QSize(7, 88) << TwipsRect{50, 330, 5, 315} << TwipsRect{50, 1215, 5, 5};
     QTest::newRow("narrow") << QSize(6, 400) << TwipsRect{50, 330, 0, 315}
                             << TwipsRect{50, 1215, 0, 4685};
     QTest::newRow("low") << QSize(300, 80) << TwipsRect{50, 330, 4400, 315}
                          << TwipsRect{50, 1215, 4400, 0};
-    QTest::newRow("tiny") << QSize(1, 1) << TwipsRect{50, 330, 0, 315}
-                          << TwipsRect{50, 1215, 0, 0};
+    QTest::newRow("tiny") << QSize(1, 1) << TwipsRect{50, 330, 0, 315} << TwipsRect{50, 1215, 0, 0};
 }
 
-void tst_frmBrowser::layoutFollowsClientArea()
-{
+void tst_frmBrowser::layoutFollowsClientArea() {
     QFETCH(QSize, pixels);
     QFETCH(TwipsRect, box);
     QFETCH(TwipsRect, browser);
@@ -153,8 +143,7 @@ void tst_frmBrowser::layoutFollowsClientArea()
     QVERIFY(w.reporter.reports.isEmpty());
 }
 
-void tst_frmBrowser::resizeTwiceGivesSameLayout()
-{
+void tst_frmBrowser::resizeTwiceGivesSameLayout() {
     Window w;
     w.load();
     w.form->resize(500, 400);
@@ -167,8 +156,7 @@ void tst_frmBrowser::resizeTwiceGivesSameLayout()
     QCOMPARE(twipsGeometry(w.browser), browser);
 }
 
-void tst_frmBrowser::toolbarButtons()
-{
+void tst_frmBrowser::toolbarButtons() {
     Window w;
     const QList<QAction *> actions = w.toolbar()->actions();
     QStringList keys, tips;
@@ -183,16 +171,14 @@ void tst_frmBrowser::toolbarButtons()
     QCOMPARE(tips, (QStringList{"Indietro", "Avanti", "Interrompi", "Aggiorna", "Home", "Cerca"}));
 }
 
-void tst_frmBrowser::startingAddressIsNavigatedUnchanged_data()
-{
+void tst_frmBrowser::startingAddressIsNavigatedUnchanged_data() {
     QTest::addColumn<QString>("address");
     QTest::newRow("no scheme") << QStringLiteral("example.org");
     QTest::newRow("blanks only") << QStringLiteral("   ");
     QTest::newRow("full address") << QStringLiteral("http://127.0.0.1:1/x y");
 }
 
-void tst_frmBrowser::startingAddressIsNavigatedUnchanged()
-{
+void tst_frmBrowser::startingAddressIsNavigatedUnchanged() {
     QFETCH(QString, address);
     Window w;
     w.form->setStartingAddress(address);
@@ -206,16 +192,14 @@ void tst_frmBrowser::startingAddressIsNavigatedUnchanged()
     QVERIFY(w.timer()->isActive());
 }
 
-void tst_frmBrowser::enterNavigatesToBoxTextOnce_data()
-{
+void tst_frmBrowser::enterNavigatesToBoxTextOnce_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("host alone") << QStringLiteral("example.org");
     QTest::newRow("empty") << QString();
     QTest::newRow("blanks kept") << QStringLiteral("  a b  ");
 }
 
-void tst_frmBrowser::enterNavigatesToBoxTextOnce()
-{
+void tst_frmBrowser::enterNavigatesToBoxTextOnce() {
     QFETCH(QString, text);
     Window w;
     w.load();
@@ -228,8 +212,7 @@ void tst_frmBrowser::enterNavigatesToBoxTextOnce()
     QCOMPARE(w.box()->count(), 1);
 }
 
-void tst_frmBrowser::otherKeysDoNothing_data()
-{
+void tst_frmBrowser::otherKeysDoNothing_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier);
@@ -238,8 +221,7 @@ void tst_frmBrowser::otherKeysDoNothing_data()
     QTest::newRow("arrow") << int(Qt::Key_Left) << int(Qt::NoModifier);
 }
 
-void tst_frmBrowser::otherKeysDoNothing()
-{
+void tst_frmBrowser::otherKeysDoNothing() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     Window w;
@@ -250,8 +232,7 @@ void tst_frmBrowser::otherKeysDoNothing()
     QVERIFY(!w.timer()->isActive());
 }
 
-void tst_frmBrowser::pickFromListNavigates()
-{
+void tst_frmBrowser::pickFromListNavigates() {
     Window w;
     w.load();
     w.box()->addItems({QStringLiteral("http://a/"), QStringLiteral("http://b/")});
@@ -266,19 +247,22 @@ void tst_frmBrowser::pickFromListNavigates()
     QVERIFY(w.timer()->isActive());
 }
 
-void tst_frmBrowser::toolbarCommands_data()
-{
+void tst_frmBrowser::toolbarCommands_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("call");
-    QTest::newRow("Back") << "Back" << "GoBack";
-    QTest::newRow("Forward") << "Forward" << "GoForward";
-    QTest::newRow("Refresh") << "Refresh" << "Refresh";
-    QTest::newRow("Home") << "Home" << "Navigate:it.wikipedia.org";
-    QTest::newRow("Search") << "Search" << "GoSearch";
+    QTest::newRow("Back") << "Back"
+                          << "GoBack";
+    QTest::newRow("Forward") << "Forward"
+                             << "GoForward";
+    QTest::newRow("Refresh") << "Refresh"
+                             << "Refresh";
+    QTest::newRow("Home") << "Home"
+                          << "Navigate:it.wikipedia.org";
+    QTest::newRow("Search") << "Search"
+                            << "GoSearch";
 }
 
-void tst_frmBrowser::toolbarCommands()
-{
+void tst_frmBrowser::toolbarCommands() {
     QFETCH(QString, key);
     QFETCH(QString, call);
     Window w;
@@ -290,16 +274,14 @@ void tst_frmBrowser::toolbarCommands()
     QTRY_COMPARE(w.caption(), frmBrowser::BusyCaption);
 }
 
-void tst_frmBrowser::unknownKeyOnlyEnablesTimer_data()
-{
+void tst_frmBrowser::unknownKeyOnlyEnablesTimer_data() {
     QTest::addColumn<QString>("key");
     QTest::newRow("wrong case") << "back";
     QTest::newRow("trailing space") << "Stop ";
     QTest::newRow("empty") << "";
 }
 
-void tst_frmBrowser::unknownKeyOnlyEnablesTimer()
-{
+void tst_frmBrowser::unknownKeyOnlyEnablesTimer() {
     QFETCH(QString, key);
     Window w;
     w.load();
@@ -311,8 +293,7 @@ void tst_frmBrowser::unknownKeyOnlyEnablesTimer()
     QCOMPARE(w.caption(), QStringLiteral("Pagina"));
 }
 
-void tst_frmBrowser::stopEndsPollingAndShowsName()
-{
+void tst_frmBrowser::stopEndsPollingAndShowsName() {
     Window w;
     w.load();
     w.browser->busy = true;
@@ -330,8 +311,7 @@ void tst_frmBrowser::stopEndsPollingAndShowsName()
     QCOMPARE(w.caption(), QStringLiteral("Dopo"));
 }
 
-void tst_frmBrowser::ticksShowBusyThenName()
-{
+void tst_frmBrowser::ticksShowBusyThenName() {
     Window w;
     w.load();
     w.browser->busy = true;
@@ -345,8 +325,7 @@ void tst_frmBrowser::ticksShowBusyThenName()
     QCOMPARE(w.caption(), QStringLiteral("Titolo"));
 }
 
-void tst_frmBrowser::emptyLocationNameGivesEmptyCaption()
-{
+void tst_frmBrowser::emptyLocationNameGivesEmptyCaption() {
     Window w;
     w.load();
     w.browser->locationName = QStringLiteral("x");
@@ -358,8 +337,7 @@ void tst_frmBrowser::emptyLocationNameGivesEmptyCaption()
     QCOMPARE(w.caption(), QString());
 }
 
-void tst_frmBrowser::downloadCompleteWhileBusy()
-{
+void tst_frmBrowser::downloadCompleteWhileBusy() {
     Window w;
     w.load();
     w.browser->busy = true;
@@ -371,8 +349,7 @@ void tst_frmBrowser::downloadCompleteWhileBusy()
     QTRY_COMPARE(w.caption(), frmBrowser::BusyCaption);
 }
 
-void tst_frmBrowser::refusedCommandIsSkipped()
-{
+void tst_frmBrowser::refusedCommandIsSkipped() {
     Window w;
     w.load();
     w.browser->failing = {QStringLiteral("GoBack")};
@@ -384,8 +361,7 @@ void tst_frmBrowser::refusedCommandIsSkipped()
     QVERIFY(w.reporter.reports.isEmpty());
 }
 
-void tst_frmBrowser::navigateFailureFromEnterIsSkipped()
-{
+void tst_frmBrowser::navigateFailureFromEnterIsSkipped() {
     Window w;
     w.load();
     w.browser->failing = {QStringLiteral("Navigate")};
@@ -394,8 +370,7 @@ void tst_frmBrowser::navigateFailureFromEnterIsSkipped()
     QVERIFY(w.reporter.reports.isEmpty());
 }
 
-void tst_frmBrowser::navigateFailureFromPickIsReported()
-{
+void tst_frmBrowser::navigateFailureFromPickIsReported() {
     Window w;
     w.load();
     w.box()->addItem(QStringLiteral("http://a/"));
@@ -405,8 +380,7 @@ void tst_frmBrowser::navigateFailureFromPickIsReported()
     QVERIFY(w.form->isVisible());
 }
 
-void tst_frmBrowser::timerFailureIsReported()
-{
+void tst_frmBrowser::timerFailureIsReported() {
     Window w;
     w.load();
     w.browser->failing = {QStringLiteral("Busy")};
@@ -417,8 +391,7 @@ void tst_frmBrowser::timerFailureIsReported()
     w.waitIdle();
 }
 
-void tst_frmBrowser::stopStepsStandAlone()
-{
+void tst_frmBrowser::stopStepsStandAlone() {
     Window w;
     w.load();
     w.browser->failing = {QStringLiteral("Stop")};
@@ -429,8 +402,7 @@ void tst_frmBrowser::stopStepsStandAlone()
     QVERIFY(w.reporter.reports.isEmpty());
 }
 
-void tst_frmBrowser::loadGoesOnWhenResizeFails()
-{
+void tst_frmBrowser::loadGoesOnWhenResizeFails() {
     Window w;
     w.browser->failing = {QStringLiteral("Resize")};
     w.form->setStartingAddress(QStringLiteral("a.example"));
@@ -446,8 +418,7 @@ void tst_frmBrowser::loadGoesOnWhenResizeFails()
         QCOMPARE(report, QStringLiteral("Resize failed"));
 }
 
-void tst_frmBrowser::resizeFailureIsReported()
-{
+void tst_frmBrowser::resizeFailureIsReported() {
     Window w;
     w.load();
     w.browser->failing = {QStringLiteral("Resize")};
@@ -458,8 +429,7 @@ void tst_frmBrowser::resizeFailureIsReported()
     QCOMPARE(twipsGeometry(w.browser).width, 6440.0f);
 }
 
-void tst_frmBrowser::addressHistoryMostRecentFirst()
-{
+void tst_frmBrowser::addressHistoryMostRecentFirst() {
     Window w;
     w.load();
     w.browser->completeLoad(QStringLiteral("http://a/"), QStringLiteral("A"));
@@ -473,8 +443,7 @@ void tst_frmBrowser::addressHistoryMostRecentFirst()
     QCOMPARE(w.caption(), QStringLiteral("A di nuovo"));
 }
 
-void tst_frmBrowser::addressHistoryPickDoesNotNavigate()
-{
+void tst_frmBrowser::addressHistoryPickDoesNotNavigate() {
     Window w;
     w.load();
     w.browser->completeLoad(QStringLiteral("http://a/"), QStringLiteral("A"));
@@ -490,8 +459,7 @@ void tst_frmBrowser::addressHistoryPickDoesNotNavigate()
     QCOMPARE(w.browser->navigations(), QStringList{QStringLiteral("Navigate:c.example")});
 }
 
-void tst_frmBrowser::altIFocusesAddressBox()
-{
+void tst_frmBrowser::altIFocusesAddressBox() {
     Window w;
     w.load();
     QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
@@ -501,8 +469,7 @@ void tst_frmBrowser::altIFocusesAddressBox()
     QVERIFY(w.browser->calls.isEmpty());
 }
 
-void tst_frmBrowser::tabOrder()
-{
+void tst_frmBrowser::tabOrder() {
     Window w;
     w.load();
     w.browser->setFocusPolicy(Qt::StrongFocus);

@@ -25,12 +25,10 @@ private slots:
     void noTaskbarButton();
 
 private:
-    static xcb_connection_t *connection()
-    {
+    static xcb_connection_t *connection() {
         return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     }
-    static xcb_atom_t atom(const char *name)
-    {
+    static xcb_atom_t atom(const char *name) {
         auto *reply = xcb_intern_atom_reply(
             connection(), xcb_intern_atom(connection(), 0, uint16_t(std::strlen(name)), name),
             nullptr);
@@ -40,14 +38,12 @@ private:
     }
 };
 
-void tst_x11window::initTestCase()
-{
+void tst_x11window::initTestCase() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X11 display (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
 }
 
-void tst_x11window::captionShownExactly()
-{
+void tst_x11window::captionShownExactly() {
     RecordingReporter reporter;
     auto *browser = new FakeWebBrowser;
     frmBrowser form(browser, reporter);
@@ -64,17 +60,16 @@ void tst_x11window::captionShownExactly()
     QCOMPARE(NativeWindow::shownCaption(&form), QString());
 }
 
-void tst_x11window::noTaskbarButton()
-{
+void tst_x11window::noTaskbarButton() {
     RecordingReporter reporter;
     frmBrowser form(new FakeWebBrowser, reporter);
     form.Load();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *reply = xcb_get_property_reply(
-        connection(),
-        xcb_get_property(connection(), 0, xcb_window_t(form.winId()), atom("_NET_WM_STATE"),
-                         XCB_ATOM_ATOM, 0, 64),
-        nullptr);
+    auto *reply =
+        xcb_get_property_reply(connection(),
+                               xcb_get_property(connection(), 0, xcb_window_t(form.winId()),
+                                                atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+                               nullptr);
     QVERIFY(reply);
     const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
     const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));

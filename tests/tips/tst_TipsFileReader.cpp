@@ -19,13 +19,11 @@ private slots:
     void missingFileFails();
 };
 
-void tst_TipsFileReader::lines_data()
-{
+void tst_TipsFileReader::lines_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("tips");
-    QTest::newRow("five lines, CR LF")
-        << QByteArray("uno\r\n\r\n  tre\r\nquattro\r\ncinque\r\n")
-        << QStringList{"uno", "", "  tre", "quattro", "cinque"};
+    QTest::newRow("five lines, CR LF") << QByteArray("uno\r\n\r\n  tre\r\nquattro\r\ncinque\r\n")
+                                       << QStringList{"uno", "", "  tre", "quattro", "cinque"};
     QTest::newRow("no final marker") << QByteArray("a\r\nb") << QStringList{"a", "b"};
     QTest::newRow("CR alone") << QByteArray("a\rb\r") << QStringList{"a", "b"};
     QTest::newRow("LF alone stays") << QByteArray("a\nb\nc\n") << QStringList{"a\nb\nc\n"};
@@ -34,9 +32,11 @@ void tst_TipsFileReader::lines_data()
     QTest::newRow("only markers") << QByteArray("\r\n\r\n") << QStringList{"", ""};
     QTest::newRow("blanks kept") << QByteArray("  \r\n\t x \r\n") << QStringList{"  ", "\t x "};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
-    QTest::newRow("UTF-8 accents") << QByteArray("perch\xC3\xA9 s\xC3\xAC\r\n")
-                                   << QStringList{QString::fromUtf8("perché sì")};
-    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" "ciao\r\n\xEF\xBB\xBF" "x")
+    QTest::newRow("UTF-8 accents")
+        << QByteArray("perch\xC3\xA9 s\xC3\xAC\r\n") << QStringList{QString::fromUtf8("perché sì")};
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF"
+                                                  "ciao\r\n\xEF\xBB\xBF"
+                                                  "x")
                                     << QStringList{"ciao", QChar(0xFEFF) + QStringLiteral("x")};
     QTest::newRow("Windows-1252 accents")
         << QByteArray("perch\xE9 s\xEC\r\n\x80 \x93x\x94\r\n")
@@ -45,19 +45,19 @@ void tst_TipsFileReader::lines_data()
         << QByteArray("caf\xC3\xA9\r\ncaf\xE9")
         << QStringList{QString::fromUtf8("cafÃ©"), QString::fromUtf8("café")};
     QTest::newRow("sequence cut by a marker is no UTF-8")
-        << QByteArray("a\xC3\r\xA9") << QStringList{QString::fromUtf8("aÃ"), QString::fromUtf8("©")};
-    QTest::newRow("NUL bytes kept") << QByteArray("a\0b\r\n", 5) << QStringList{QString::fromLatin1("a\0b", 3)};
+        << QByteArray("a\xC3\r\xA9")
+        << QStringList{QString::fromUtf8("aÃ"), QString::fromUtf8("©")};
+    QTest::newRow("NUL bytes kept")
+        << QByteArray("a\0b\r\n", 5) << QStringList{QString::fromLatin1("a\0b", 3)};
 }
 
-void tst_TipsFileReader::lines()
-{
+void tst_TipsFileReader::lines() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, tips);
     QCOMPARE(TipsFileReader::tipsIn(bytes), tips);
 }
 
-void tst_TipsFileReader::fileReadInChunksGivesSameTips()
-{
+void tst_TipsFileReader::fileReadInChunksGivesSameTips() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, tips);
     QTemporaryDir dir;
@@ -70,8 +70,7 @@ void tst_TipsFileReader::fileReadInChunksGivesSameTips()
     QCOMPARE(read, QStringList{"earlier"} + tips);
 }
 
-void tst_TipsFileReader::markersAcrossChunkBoundaries()
-{
+void tst_TipsFileReader::markersAcrossChunkBoundaries() {
     // The file is read a mebibyte at a time: put a CR LF and a CR across the boundaries.
     constexpr int Chunk = 1 << 20;
     QByteArray bytes(Chunk - 1, 'a');
@@ -92,8 +91,7 @@ void tst_TipsFileReader::markersAcrossChunkBoundaries()
     QCOMPARE(read[2], QString::fromUtf8("é"));
 }
 
-void tst_TipsFileReader::missingFileFails()
-{
+void tst_TipsFileReader::missingFileFails() {
     QStringList read{"kept"};
     QVERIFY_THROWS_EXCEPTION(trelvane::Failure,
                              TipsFileReader::appendTips(QStringLiteral("/nonexistent/x"), read));

@@ -20,8 +20,7 @@ namespace {
 int passed = 0;
 int failed = 0;
 
-void check(bool ok, const char *what, int line)
-{
+void check(bool ok, const char *what, int line) {
     if (ok) {
         ++passed;
     } else {
@@ -38,8 +37,7 @@ const char *const Marker = "C:\\trelvane\\MSINFO32.EXE.ran";
 class RecordingStarter : public ProgramStarter {
 public:
     std::vector<std::string> asked;
-    void start(const std::string &path, int windowStyle) override
-    {
+    void start(const std::string &path, int windowStyle) override {
         asked.push_back(path);
         m_real.start(path, windowStyle);
     }
@@ -56,8 +54,7 @@ struct Fixture {
     SysInfoLauncher launcher{registry, files, starter, [this] { ++messages; }};
 };
 
-void setText(const char *key, const char *name, const std::string &data, DWORD size)
-{
+void setText(const char *key, const char *name, const std::string &data, DWORD size) {
     HKEY handle = nullptr;
     RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
                     nullptr);
@@ -65,8 +62,7 @@ void setText(const char *key, const char *name, const std::string &data, DWORD s
     RegCloseKey(handle);
 }
 
-void removeValue(const char *key, const char *name)
-{
+void removeValue(const char *key, const char *name) {
     HKEY handle = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_ALL_ACCESS, &handle) == ERROR_SUCCESS) {
         RegDeleteValueA(handle, name);
@@ -74,8 +70,7 @@ void removeValue(const char *key, const char *name)
     }
 }
 
-bool waitForMarker()
-{
+bool waitForMarker() {
     for (int i = 0; i < 100; ++i) {
         if (GetFileAttributesA(Marker) != INVALID_FILE_ATTRIBUTES)
             return true;
@@ -84,28 +79,27 @@ bool waitForMarker()
     return false;
 }
 
-void getKeyValue()
-{
+void getKeyValue() {
     Fixture f;
     const char *key = "SOFTWARE\\Trelvane\\Prova";
     std::string value = "prima";
     CHECK(f.launcher.GetKeyValue(HKeyLocalMachine, key, "Testo", value) && value == "ciao");
     value.clear();
-    CHECK(f.launcher.GetKeyValue(HKeyLocalMachine, "software\\TRELVANE\\prova", "TESTO", value)
-          && value == "ciao");
+    CHECK(f.launcher.GetKeyValue(HKeyLocalMachine, "software\\TRELVANE\\prova", "TESTO", value) &&
+          value == "ciao");
     CHECK(f.launcher.GetKeyValue(HKeyLocalMachine, key, "Numero", value) && value == "4294967295");
     value = "prima";
     CHECK(f.launcher.GetKeyValue(HKeyLocalMachine, key, "Binario", value) && value == "prima");
     CHECK(f.launcher.GetKeyValue(HKeyLocalMachine, key, "Espandibile", value) && value == "prima");
     CHECK(!f.launcher.GetKeyValue(HKeyLocalMachine, key, "Manca", value) && value.empty());
     value = "prima";
-    CHECK(!f.launcher.GetKeyValue(HKeyLocalMachine, "SOFTWARE\\Manca", "Testo", value)
-          && value.empty());
+    CHECK(!f.launcher.GetKeyValue(HKeyLocalMachine, "SOFTWARE\\Manca", "Testo", value) &&
+          value.empty());
 
     // 1023 characters and the terminating zero fill the buffer; one more does not fit.
     setText(key, "Lungo", std::string(1023, 'x'), 1024);
-    CHECK(f.launcher.GetKeyValue(HKeyLocalMachine, key, "Lungo", value)
-          && value == std::string(1023, 'x'));
+    CHECK(f.launcher.GetKeyValue(HKeyLocalMachine, key, "Lungo", value) &&
+          value == std::string(1023, 'x'));
     setText(key, "Lungo", std::string(1024, 'x'), 1025);
     value = "prima";
     CHECK(!f.launcher.GetKeyValue(HKeyLocalMachine, key, "Lungo", value) && value.empty());
@@ -115,7 +109,8 @@ void getKeyValue()
     RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
                     nullptr);
     const std::string full(1024, 'x');
-    RegSetValueExA(handle, "Pieno", 0, REG_BINARY, reinterpret_cast<const BYTE *>(full.data()), 1024);
+    RegSetValueExA(handle, "Pieno", 0, REG_BINARY, reinterpret_cast<const BYTE *>(full.data()),
+                   1024);
     RegCloseKey(handle);
     bool refused = false;
     try {
@@ -139,8 +134,7 @@ void getKeyValue()
     CHECK(!unterminated && value.empty());
 }
 
-void startSysInfo()
-{
+void startSysInfo() {
     const char *pathKey = SysInfoLauncher::PathKey;
     {
         // Try 1 missing, the directory of try 2 holds the program.
@@ -199,8 +193,7 @@ void startSysInfo()
     }
 }
 
-void fileTest()
-{
+void fileTest() {
     SystemFileTest files;
     CHECK(files.findFile(Program) == "MSINFO32.EXE");
     CHECK(files.findFile(Dir).empty());
@@ -213,8 +206,7 @@ void fileTest()
 
 } // namespace
 
-int main()
-{
+int main() {
     getKeyValue();
     startSysInfo();
     fileTest();
