@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libxcb1-dev libgl-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev qt6-qpa-plugins libxcb1-dev libgl-dev
           xvfb xauth g++-mingw-w64-x86-64 wine64 clang-14 libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}"; do
@@ -15,7 +15,7 @@ if ((${#missing[@]})); then
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
 fi
 
 build="${TRELVANE_BUILD_DIR:-build}"
