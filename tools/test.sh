@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test headless: widget tests offscreen, engine tests offscreen
-# against a server on 127.0.0.1, X11 tests under Xvfb, the Windows code under Wine.
+# Sets up, builds and runs every test headless:
+#  1. the suite: widget tests offscreen, engine tests offscreen against a server on 127.0.0.1,
+#     X11 tests under Xvfb, the Windows code under Wine;
+#  2. the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, without the tests
+#     that drive the web engine (an uninstrumented Chromium cannot run under ASan);
+#  3. each fuzz target for $TRELVANE_FUZZ_SECONDS seconds (60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -9,4 +13,19 @@ tools/setup.sh
 if [ "$(id -u)" -eq 0 ]; then
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
-ctest --test-dir "${TRELVANE_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
+jobs=$(nproc)
+
+echo "== Test suite"
+ctest --test-dir "${TRELVANE_BUILD_DIR:-build}" --output-on-failure -j "$jobs"
+
+echo "== Test suite under ASan and UBSan"
+sanitized="${TRELVANE_SANITIZE_BUILD_DIR:-build-sanitize}"
+cmake -S . -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVANE_SANITIZE=ON >/dev/null
+cmake --build "$sanitized"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer.supp:print_suppressions=0" \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$sanitized" --output-on-failure -j "$jobs" -LE "engine|wine"
+
+echo "== Fuzzing"
+tools/fuzz.sh "${TRELVANE_FUZZ_SECONDS:-60}"

@@ -68,6 +68,7 @@ private slots:
     void textFillingTheBufferIsRead();
     void changeRightsAreRefused();
     void unusableRegistryFileIsReported();
+    void hostileRegistryFiles();
 };
 
 void tst_SysInfo::startSysInfo_data() {
@@ -208,6 +209,34 @@ void tst_SysInfo::unusableRegistryFileIsReported() {
     QCOMPARE(s.reporter.reports.size(), 1);
     QVERIFY(s.reporter.reports.first().contains(QStringLiteral("riga 3")));
     QCOMPARE(s.messages.shown, QStringList{frmAbout::UnavailableText});
+}
+
+void tst_SysInfo::hostileRegistryFiles()
+{
+    {
+        // A key name of 10,000 characters, among 10 MB of other keys.
+        QByteArray big;
+        const QByteArray longName(10000, 'k');
+        while (big.size() < (10 << 20))
+            big += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\" + longName + QByteArray::number(big.size())
+                   + "]\r\n\"V\"=hex:01,02,03\r\n";
+        SysInfo s(big + TryOne + "\"PATH\"=\"$DIR/prog\"\r\n");
+        s.makeFile("prog");
+        s.form->StartSysInfo();
+        QCOMPARE(s.starter.started.size(), 1u);
+        QVERIFY(s.reporter.reports.isEmpty());
+    }
+    {
+        // A directory where the file should be: reported, and no keys.
+        QTemporaryDir dir;
+        RecordingReporter reporter;
+        RegFileRegistry registry(dir.path(),
+                                 [&](const QString &problem) { reporter.reportDescription(problem); });
+        RegistryKey key = 0;
+        QCOMPARE(registry.openKey(HKeyLocalMachine, "SOFTWARE", KeyRead, key), ErrorFileNotFound);
+        QCOMPARE(reporter.reports.size(), 1);
+        QVERIFY(reporter.reports.first().contains(dir.path()));
+    }
 }
 
 TRELVANE_TEST_MAIN(tst_SysInfo)

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,7 @@ private slots:
     void storedTextComesBackAsText();
     void unparsableFileIsNotOverwritten();
     void unwritableStoreFails();
+    void unreadableStoreFails();
 
 private:
     QString confFile() const { return m_dir->filePath(QStringLiteral("trelvane/trelvane.conf")); }
@@ -95,6 +97,15 @@ void tst_QtSettingsStore::unwritableStoreFails() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QVERIFY_THROWS_EXCEPTION(Failure, m_store.SaveSetting("trelvane", "Options", "k", "1"));
+}
+
+void tst_QtSettingsStore::unreadableStoreFails()
+{
+    // A folder in the settings file's place can be neither read nor written, nor is it lost.
+    QVERIFY(QDir().mkpath(confFile()));
+    QVERIFY_THROWS_EXCEPTION(Failure, m_store.GetSetting("trelvane", "Options", "k", "1"));
+    QVERIFY_THROWS_EXCEPTION(Failure, m_store.SaveSetting("trelvane", "Options", "k", "1"));
+    QVERIFY(QFileInfo(confFile()).isDir());
 }
 
 QTEST_GUILESS_MAIN(tst_QtSettingsStore)

@@ -17,6 +17,8 @@ private slots:
     void fileReadInChunksGivesSameTips();
     void markersAcrossChunkBoundaries();
     void missingFileFails();
+    void hostileFiles_data();
+    void hostileFiles();
 };
 
 void tst_TipsFileReader::lines_data() {
@@ -96,6 +98,48 @@ void tst_TipsFileReader::missingFileFails() {
     QVERIFY_THROWS_EXCEPTION(trelvane::Failure,
                              TipsFileReader::appendTips(QStringLiteral("/nonexistent/x"), read));
     QCOMPARE(read, QStringList{"kept"});
+}
+
+void tst_TipsFileReader::hostileFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("count");
+    QTest::addColumn<qsizetype>("longest");
+    QByteArray noise(1 << 20, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char &c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = char(state >> 24);
+    }
+    const qsizetype noiseLines = TipsFileReader::tipsIn(noise).size();
+    QTest::newRow("random bytes") << noise << noiseLines << qsizetype(-1);
+    QTest::newRow("NUL bytes") << QByteArray(4096, '\0') << qsizetype(1) << qsizetype(4096);
+    QTest::newRow("one line of 50 MB") << QByteArray(50 << 20, 'x') << qsizetype(1)
+                                       << qsizetype(50 << 20);
+    QTest::newRow("a million empty lines") << QByteArray("\r\n").repeated(1000000)
+                                           << qsizetype(1000000) << qsizetype(0);
+}
+
+void tst_TipsFileReader::hostileFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, count);
+    QFETCH(qsizetype, longest);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("tips.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QStringList tips;
+    TipsFileReader::appendTips(file.fileName(), tips);
+    QCOMPARE(tips.size(), count);
+    QVERIFY(count > 0);
+    if (longest >= 0) {
+        qsizetype length = 0;
+        for (const QString &tip : tips)
+            length = std::max(length, tip.size());
+        QCOMPARE(length, longest);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_TipsFileReader)
