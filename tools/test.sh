@@ -22,7 +22,7 @@ echo "== Test suite under ASan and UBSan"
 sanitized="${TRELVANE_SANITIZE_BUILD_DIR:-build-sanitize}"
 cmake -S . -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVANE_SANITIZE=ON >/dev/null
 cmake --build "$sanitized"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0 \
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$sanitized" --output-on-failure -j "$jobs" -LE "engine|wine"
