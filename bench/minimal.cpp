@@ -1,6 +1,6 @@
 // The limit Trelvane is measured against: one Qt WebEngine view and nothing else. It loads the
-// address given, at once or, with --on-enter, when Enter is pressed, and shows the page's title
-// as its window title.
+// address given at once or, with --on-enter, the addresses given one after another, each when
+// Enter is pressed; the page's title is its window title.
 #include <QApplication>
 #include <QShortcut>
 #include <QUrl>
@@ -12,7 +12,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool onEnter = args.removeAll(QStringLiteral("--on-enter")) > 0;
-    const QUrl url = args.isEmpty() ? QUrl() : QUrl(args.first());
 
     QWebEngineView view;
     view.resize(436, 342);
@@ -20,9 +19,12 @@ int main(int argc, char *argv[])
     if (onEnter) {
         auto *enter = new QShortcut(QKeySequence(Qt::Key_Return), &view);
         enter->setContext(Qt::ApplicationShortcut);
-        QObject::connect(enter, &QShortcut::activated, &view, [&view, url] { view.load(url); });
-    } else if (!url.isEmpty()) {
-        view.load(url);
+        QObject::connect(enter, &QShortcut::activated, &view, [&view, &args] {
+            if (!args.isEmpty())
+                view.load(QUrl(args.takeFirst()));
+        });
+    } else if (!args.isEmpty()) {
+        view.load(QUrl(args.first()));
     }
     view.show();
     return app.exec();

@@ -2,6 +2,7 @@
 //   bench_xprobe watch        prints "map WINDOW TIME" when a top-level window is mapped and
 //                             "title WINDOW TIME HEX" when its _NET_WM_NAME changes
 //   bench_xprobe key KEYSYM   prints the time, then presses and releases the key (XTest)
+//   bench_xprobe go WINDOW URL  prints the time, then sets surf's _SURF_GO, which loads URL
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -118,6 +119,18 @@ int key(xcb_connection_t *c, xcb_screen_t *screen, const char *name)
     return 0;
 }
 
+int go(xcb_connection_t *c, xcb_window_t window, const char *url)
+{
+    const xcb_atom_t property = atom(c, "_SURF_GO");
+    std::printf("%lld\n", now());
+    std::fflush(stdout);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_STRING, 8,
+                        uint32_t(std::strlen(url)), url);
+    xcb_flush(c);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -130,5 +143,7 @@ int main(int argc, char *argv[])
         return watch(c, screen);
     if (std::strcmp(argv[1], "key") == 0 && argc > 2)
         return key(c, screen, argv[2]);
+    if (std::strcmp(argv[1], "go") == 0 && argc > 3)
+        return go(c, xcb_window_t(std::strtoul(argv[2], nullptr, 10)), argv[3]);
     return 2;
 }

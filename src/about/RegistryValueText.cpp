@@ -7,7 +7,8 @@
 
 namespace trelvane {
 
-std::optional<std::string> RegistryValueText::convert(std::uint32_t type, const Buffer &buffer) {
+std::optional<std::string> RegistryValueText::convert(std::uint32_t type, const Buffer &buffer)
+{
     const auto zero = std::find(buffer.begin(), buffer.end(), 0);
     if (zero == buffer.end())
         throw std::invalid_argument("Argomento non valido: il valore del registro non termina.");

@@ -22,9 +22,12 @@ SysInfoLauncher::SysInfoLauncher(RegistryApi &registry, FileTest &files, Program
     : m_registry(registry)
     , m_files(files)
     , m_starter(starter)
-    , m_showUnavailable(std::move(showUnavailable)) {}
+    , m_showUnavailable(std::move(showUnavailable))
+{
+}
 
-void SysInfoLauncher::StartSysInfo() noexcept {
+void SysInfoLauncher::StartSysInfo() noexcept
+{
     try {
         std::string path;
         if (GetKeyValue(HKeyLocalMachine, PathKey, PathValue, path)) {
@@ -47,7 +50,8 @@ void SysInfoLauncher::StartSysInfo() noexcept {
 }
 
 bool SysInfoLauncher::GetKeyValue(std::int32_t KeyRoot, const std::string &KeyName,
-                                  const std::string &SubKeyRef, std::string &KeyVal) {
+                                  const std::string &SubKeyRef, std::string &KeyVal)
+{
     // Read rights are all it takes; asking for change rights too fails for every user who may only
     // read the key.
     RegistryKey key = 0;

@@ -14,7 +14,8 @@
 #include <QPainter>
 #include <QPushButton>
 
-static void initAboutResources() {
+static void initAboutResources()
+{
     Q_INIT_RESOURCE(about);
 }
 
@@ -41,7 +42,8 @@ const Line Line1[] = {
 };
 
 QLabel *label(const QString &caption, QWidget *parent, const char *name, const TwipsRect &rect,
-              QWidget *buddy, bool black) {
+              QWidget *buddy, bool black)
+{
     auto *control = new AccessKeyLabel(caption, parent);
     control->setObjectName(QLatin1String(name));
     control->setProperty("Tag", caption);
@@ -65,7 +67,8 @@ frmAbout::frmAbout(const AppInfo &app, std::unique_ptr<RegistryApi> registry, Fi
     , m_app(app)
     , m_reporter(reporter)
     , m_registry(std::move(registry))
-    , m_launcher(*m_registry, files, starter, [&messages] { messages.show(UnavailableText); }) {
+    , m_launcher(*m_registry, files, starter, [&messages] { messages.show(UnavailableText); })
+{
     setObjectName(QStringLiteral("frmAbout"));
     const QString caption = QStringLiteral("Informazioni su Trelvane");
     setWindowTitle(caption);
@@ -77,7 +80,8 @@ frmAbout::frmAbout(const AppInfo &app, std::unique_ptr<RegistryApi> registry, Fi
 
 frmAbout::~frmAbout() = default;
 
-void frmAbout::createControls() {
+void frmAbout::createControls()
+{
     initAboutResources();
 
     picIcon = new PictureBox(QPixmap(QStringLiteral(":/about/about.xpm")), LightGrey, this);
@@ -115,11 +119,13 @@ void frmAbout::createControls() {
             [this] { atHandlerEdge(m_reporter, [this] { cmdSysInfo_Click(); }); });
 }
 
-bool frmAbout::Load() {
+bool frmAbout::Load()
+{
     return atHandlerEdge(m_reporter, [this] { Form_Load(); });
 }
 
-void frmAbout::setVisible(bool visible) {
+void frmAbout::setVisible(bool visible)
+{
     if (visible && !isVisible()) {
         winId();
         NativeWindow::setSkipTaskbar(this);
@@ -127,7 +133,8 @@ void frmAbout::setVisible(bool visible) {
     QDialog::setVisible(visible);
 }
 
-void frmAbout::keyPressEvent(QKeyEvent *event) {
+void frmAbout::keyPressEvent(QKeyEvent *event)
+{
     // Esc presses the cancel button, OK.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         cmdOK->click();
@@ -136,7 +143,8 @@ void frmAbout::keyPressEvent(QKeyEvent *event) {
     QDialog::keyPressEvent(event);
 }
 
-void frmAbout::paintEvent(QPaintEvent *event) {
+void frmAbout::paintEvent(QPaintEvent *event)
+{
     QDialog::paintEvent(event);
     QPainter painter(this);
     for (const Line &line : Line1) {
@@ -149,26 +157,31 @@ void frmAbout::paintEvent(QPaintEvent *event) {
     }
 }
 
-void frmAbout::Form_Load() {
+void frmAbout::Form_Load()
+{
     lblVersion->setText(QStringLiteral("Versione ") + QString::number(m_app.Major) + u'.' +
                         QString::number(m_app.Minor) + u'.' + QString::number(m_app.Revision));
     lblTitle->setText(m_app.Title);
 }
 
-void frmAbout::cmdOK_Click() {
+void frmAbout::cmdOK_Click()
+{
     close();
 }
 
-void frmAbout::cmdSysInfo_Click() {
+void frmAbout::cmdSysInfo_Click()
+{
     StartSysInfo();
 }
 
-void frmAbout::StartSysInfo() {
+void frmAbout::StartSysInfo()
+{
     m_launcher.StartSysInfo();
 }
 
 qint16 frmAbout::GetKeyValue(qint32 KeyRoot, const QString &KeyName, const QString &SubKeyRef,
-                             QString &KeyVal) {
+                             QString &KeyVal)
+{
     std::string value = CodePage::fromText(KeyVal).toStdString();
     const bool read = m_launcher.GetKeyValue(KeyRoot, CodePage::fromText(KeyName).toStdString(),
                                              CodePage::fromText(SubKeyRef).toStdString(), value);

@@ -5,7 +5,8 @@
 
 namespace trelvane {
 
-AppInfo AppInfo::current() {
+AppInfo AppInfo::current()
+{
     AppInfo info;
     info.Title = QStringLiteral("Trelvane");
     info.Major = TRELVANE_VERSION_MAJOR;

@@ -18,7 +18,8 @@
 
 namespace trelvane {
 
-void Application::prepare() {
+void Application::prepare()
+{
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
@@ -30,7 +31,8 @@ Application::Application()
     , m_random(std::make_unique<ClockSeededRandom>())
     , m_files(std::make_unique<SystemFileTest>())
     , m_starter(std::make_unique<SystemProgramStarter>())
-    , m_profile(new QWebEngineProfile(m_info.EXEName, qApp)) {
+    , m_profile(new QWebEngineProfile(m_info.EXEName, qApp))
+{
     m_browser = std::make_unique<frmBrowser>(new WebEngineBrowser(m_profile), *m_reporter);
     m_messageBox->setOwner(m_browser.get());
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), m_browser.get());
@@ -40,17 +42,20 @@ Application::Application()
 
 Application::~Application() = default;
 
-void Application::start() {
+void Application::start()
+{
     m_browser->Load();
     openTipWindow();
 }
 
-int Application::run() {
+int Application::run()
+{
     start();
     return QApplication::exec();
 }
 
-void Application::openTipWindow() {
+void Application::openTipWindow()
+{
     // A new window object for each opening; it may unload itself while it loads.
     auto *tip = new frmTip(m_info, *m_settings, *m_random, *m_reporter);
     tip->setAttribute(Qt::WA_DeleteOnClose);
@@ -63,7 +68,8 @@ void Application::openTipWindow() {
     tip->activateWindow();
 }
 
-void Application::openAboutWindow() {
+void Application::openAboutWindow()
+{
     auto registry = std::make_unique<RegFileRegistry>(
         RegFileRegistry::defaultPath(), [reporter = m_reporter.get()](const QString &problem) {
             reporter->reportDescription(problem);

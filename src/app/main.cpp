@@ -2,7 +2,8 @@
 
 #include <QApplication>
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     trelvane::Application::prepare();
     QApplication qtApplication(argc, argv);
     trelvane::Application application;

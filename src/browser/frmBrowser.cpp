@@ -20,7 +20,8 @@
 #include <optional>
 
 // The images are compiled into this static library; its users must not lose them at link time.
-static void initBrowserResources() {
+static void initBrowserResources()
+{
     Q_INIT_RESOURCE(browser);
 }
 
@@ -51,7 +52,8 @@ constexpr ToolbarButton ToolbarButtons[] = {
 
 // The character code that a key press types, as the address box's key-press event hands it
 // over; keys that type nothing raise no key-press event.
-std::optional<qint16> typedCharacter(const QKeyEvent &event) {
+std::optional<qint16> typedCharacter(const QKeyEvent &event)
+{
     if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
         return Enter;
     if (event.text().isEmpty())
@@ -59,7 +61,8 @@ std::optional<qint16> typedCharacter(const QKeyEvent &event) {
     return qint16(event.text().at(0).unicode());
 }
 
-float nonNegative(double twips) {
+float nonNegative(double twips)
+{
     return float(std::max(0.0, twips));
 }
 
@@ -68,7 +71,8 @@ float nonNegative(double twips) {
 frmBrowser::frmBrowser(WebBrowserControl *browser, FailureReporter &reporter, QWidget *parent)
     : QWidget(parent)
     , m_reporter(reporter)
-    , brwWebBrowser(browser) {
+    , brwWebBrowser(browser)
+{
     setObjectName(QStringLiteral("frmBrowser"));
     setWindowTitle(QString());
     // The stored client area: 6540 x 5130 twips, 3060 twips from the left and 3345 from the top.
@@ -79,7 +83,8 @@ frmBrowser::frmBrowser(WebBrowserControl *browser, FailureReporter &reporter, QW
 
 frmBrowser::~frmBrowser() = default;
 
-void frmBrowser::createControls() {
+void frmBrowser::createControls()
+{
     tbToolBar = new QToolBar(this);
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
     tbToolBar->setMovable(false);
@@ -119,7 +124,8 @@ void frmBrowser::createControls() {
     setTabOrder(tbToolBar, picAddress);
 }
 
-void frmBrowser::createToolbarButtons() {
+void frmBrowser::createToolbarButtons()
+{
     initBrowserResources();
     for (const ToolbarButton &button : ToolbarButtons) {
         QPixmap image(QString::fromLatin1(button.image));
@@ -135,7 +141,8 @@ void frmBrowser::createToolbarButtons() {
     }
 }
 
-void frmBrowser::wireSignals() {
+void frmBrowser::wireSignals()
+{
     cboAddress->installEventFilter(this);
     connect(cboAddress, &QComboBox::activated, this, [this] {
         // The box's own handling of Enter activates it too: that is no pick from the list.
@@ -154,11 +161,13 @@ void frmBrowser::wireSignals() {
     });
 }
 
-void frmBrowser::Load() {
+void frmBrowser::Load()
+{
     atHandlerEdge(m_reporter, [this] { Form_Load(); });
 }
 
-void frmBrowser::setVisible(bool visible) {
+void frmBrowser::setVisible(bool visible)
+{
     if (visible && !isVisible()) {
         winId();
         NativeWindow::setSkipTaskbar(this);
@@ -167,13 +176,26 @@ void frmBrowser::setVisible(bool visible) {
     QWidget::setVisible(visible);
 }
 
-void frmBrowser::resizeEvent(QResizeEvent *event) {
+bool frmBrowser::event(QEvent *event)
+{
+    // The web engine's first view makes Qt create the window anew, with the application's name in
+    // an empty caption and without the taskbar state: set both again on every new window.
+    if (event->type() == QEvent::WinIdChange && testAttribute(Qt::WA_WState_Created)) {
+        NativeWindow::setSkipTaskbar(this);
+        NativeWindow::setCaption(this, windowTitle());
+    }
+    return QWidget::event(event);
+}
+
+void frmBrowser::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     alignTopControls();
     atHandlerEdge(m_reporter, [this] { Form_Resize(); });
 }
 
-bool frmBrowser::eventFilter(QObject *watched, QEvent *event) {
+bool frmBrowser::eventFilter(QObject *watched, QEvent *event)
+{
     if (watched != cboAddress || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
 
@@ -190,7 +212,8 @@ bool frmBrowser::eventFilter(QObject *watched, QEvent *event) {
     return true;
 }
 
-void frmBrowser::alignTopControls() {
+void frmBrowser::alignTopControls()
+{
     // Both strips are aligned to the top edge: their widths follow the client width.
     const float clientWidth = pixelsToTwips(width());
     for (QWidget *strip : {static_cast<QWidget *>(tbToolBar), picAddress}) {
@@ -200,21 +223,25 @@ void frmBrowser::alignTopControls() {
     }
 }
 
-void frmBrowser::setCaption(const QString &caption) {
+void frmBrowser::setCaption(const QString &caption)
+{
     NativeWindow::setCaption(this, caption);
 }
 
-void frmBrowser::raiseAddressClick() {
+void frmBrowser::raiseAddressClick()
+{
     atHandlerEdge(m_reporter, [this] { cboAddress_Click(); });
 }
 
-void frmBrowser::selectAddressEntry(int index) {
+void frmBrowser::selectAddressEntry(int index)
+{
     cboAddress->setCurrentIndex(index);
     cboAddress->setEditText(cboAddress->itemText(index));
     raiseAddressClick();
 }
 
-void frmBrowser::Form_Load() {
+void frmBrowser::Form_Load()
+{
     resumeNext([this] { show(); });
     resumeNext([this] { tbToolBar->repaint(); });
     resumeNext([this] { Form_Resize(); });
@@ -233,7 +260,8 @@ void frmBrowser::Form_Load() {
     resumeNext([this] { brwWebBrowser->Navigate(m_StartingAddress); });
 }
 
-void frmBrowser::Form_Resize() {
+void frmBrowser::Form_Resize()
+{
     // Sizes that would fall below zero (a minimised or tiny window) are set to zero.
     const double clientWidth = pixelsToTwips(width());
     const double clientHeight = pixelsToTwips(height());
@@ -251,12 +279,14 @@ void frmBrowser::Form_Resize() {
     brwWebBrowser->setGeometryTwips(browser);
 }
 
-void frmBrowser::cboAddress_KeyPress(qint16 &KeyAscii) {
+void frmBrowser::cboAddress_KeyPress(qint16 &KeyAscii)
+{
     if (KeyAscii == Enter)
         resumeNext([this] { cboAddress_Click(); });
 }
 
-void frmBrowser::cboAddress_Click() {
+void frmBrowser::cboAddress_Click()
+{
     if (SuppressNavigation)
         return;
     timTimer->start();
@@ -264,7 +294,8 @@ void frmBrowser::cboAddress_Click() {
     brwWebBrowser->Navigate(address);
 }
 
-void frmBrowser::tbToolBar_ButtonClick(QAction *Button) {
+void frmBrowser::tbToolBar_ButtonClick(QAction *Button)
+{
     resumeNext([this] { timTimer->start(); });
     QString key;
     resumeNext([&] { key = Button->data().toString(); });
@@ -286,7 +317,8 @@ void frmBrowser::tbToolBar_ButtonClick(QAction *Button) {
     }
 }
 
-void frmBrowser::timTimer_Timer() {
+void frmBrowser::timTimer_Timer()
+{
     if (brwWebBrowser->Busy()) {
         setCaption(BusyCaption);
         return;
@@ -295,11 +327,13 @@ void frmBrowser::timTimer_Timer() {
     setCaption(brwWebBrowser->LocationName());
 }
 
-void frmBrowser::brwWebBrowser_DownloadComplete() {
+void frmBrowser::brwWebBrowser_DownloadComplete()
+{
     resumeNext([this] { setCaption(brwWebBrowser->LocationName()); });
 }
 
-void frmBrowser::UpdateAddressHistory(QString /*url*/) {
+void frmBrowser::UpdateAddressHistory(QString /*url*/)
+{
     setCaption(brwWebBrowser->LocationName());
     int index = 0;
     bool found = false;

@@ -5,7 +5,8 @@
 namespace trelvane {
 
 AccessKeyLabel::AccessKeyLabel(const QString &caption, QWidget *parent)
-    : QLabel(parent) {
+    : QLabel(parent)
+{
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::NoTextInteraction);
     setOpenExternalLinks(false);
@@ -14,7 +15,8 @@ AccessKeyLabel::AccessKeyLabel(const QString &caption, QWidget *parent)
     setText(caption);
 }
 
-bool AccessKeyLabel::event(QEvent *event) {
+bool AccessKeyLabel::event(QEvent *event)
+{
     if (event->type() == QEvent::Shortcut) {
         if (QWidget *target = buddy(); target && target->focusPolicy() != Qt::NoFocus)
             target->setFocus(Qt::ShortcutFocusReason);

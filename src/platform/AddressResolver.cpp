@@ -12,7 +12,8 @@ const QUrl AddressResolver::SearchPage(QStringLiteral("https://duckduckgo.com/")
 
 namespace {
 
-bool hasKnownScheme(const QString &text) {
+bool hasKnownScheme(const QString &text)
+{
     static const QRegularExpression scheme(
         QStringLiteral("^(https?|file|ftp|about|data|view-source|javascript):"),
         QRegularExpression::CaseInsensitiveOption);
@@ -20,13 +21,15 @@ bool hasKnownScheme(const QString &text) {
 }
 
 // Digits and dots that are no full dotted quad ("3.5") are a number, not a host.
-bool isShortNumber(const QString &typed) {
+bool isShortNumber(const QString &typed)
+{
     static const QRegularExpression number(QStringLiteral("^[0-9.]+$"));
     const QString host = typed.section(QLatin1Char('/'), 0, 0).section(QLatin1Char(':'), 0, 0);
     return number.match(host).hasMatch() && host.count(QLatin1Char('.')) != 3;
 }
 
-bool looksLikeHost(const QString &host) {
+bool looksLikeHost(const QString &host)
+{
     if (host.isEmpty())
         return false;
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
@@ -44,14 +47,16 @@ bool looksLikeHost(const QString &host) {
 
 } // namespace
 
-QUrl AddressResolver::searchFor(const QString &query) {
+QUrl AddressResolver::searchFor(const QString &query)
+{
     QUrl url = SearchPage;
     url.setQuery(QStringLiteral("q=") + QString::fromLatin1(QUrl::toPercentEncoding(query)),
                  QUrl::StrictMode);
     return url;
 }
 
-QUrl AddressResolver::resolve(const QString &text) {
+QUrl AddressResolver::resolve(const QString &text)
+{
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};

@@ -16,7 +16,8 @@ constexpr std::array<char16_t, 32> Windows1252High = {
 
 } // namespace
 
-QString CodePage::fromWindows1252(QByteArrayView bytes) {
+QString CodePage::fromWindows1252(QByteArrayView bytes)
+{
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     for (const char c : bytes) {
@@ -26,7 +27,8 @@ QString CodePage::fromWindows1252(QByteArrayView bytes) {
     return text;
 }
 
-QString CodePage::toText(QByteArrayView bytes) {
+QString CodePage::toText(QByteArrayView bytes)
+{
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     return utf8.hasError() ? fromWindows1252(bytes) : text;

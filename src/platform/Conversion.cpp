@@ -10,7 +10,8 @@
 
 namespace trelvane {
 
-qint32 toLong(const QString &text) {
+qint32 toLong(const QString &text)
+{
     bool ok = false;
     const double number = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(number))

@@ -10,7 +10,9 @@ namespace trelvane {
 class Failure : public std::runtime_error {
 public:
     explicit Failure(const std::string &description)
-        : std::runtime_error(description) {}
+        : std::runtime_error(description)
+    {
+    }
 };
 
 } // namespace trelvane

@@ -9,7 +9,8 @@ namespace trelvane {
 
 // Resume-next: a step that fails is skipped without a message, and the caller goes on with
 // the next step.
-template <typename Step> void resumeNext(Step &&step) noexcept {
+template <typename Step> void resumeNext(Step &&step) noexcept
+{
     try {
         std::forward<Step>(step)();
     } catch (...) {
@@ -19,7 +20,8 @@ template <typename Step> void resumeNext(Step &&step) noexcept {
 // The edge of an event handler that Qt calls: nothing may cross the event loop, so a failure
 // that leaves the handler is handed to the reporter. Returns false when the handler failed.
 template <typename Handler>
-bool atHandlerEdge(FailureReporter &reporter, Handler &&handler) noexcept {
+bool atHandlerEdge(FailureReporter &reporter, Handler &&handler) noexcept
+{
     try {
         std::forward<Handler>(handler)();
         return true;

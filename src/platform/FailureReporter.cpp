@@ -4,14 +4,16 @@
 
 namespace trelvane {
 
-void FailureReporter::report(std::exception_ptr failure) noexcept {
+void FailureReporter::report(std::exception_ptr failure) noexcept
+{
     try {
         reportDescription(describe(failure));
     } catch (...) {
     }
 }
 
-QString FailureReporter::describe(std::exception_ptr failure) {
+QString FailureReporter::describe(std::exception_ptr failure)
+{
     try {
         if (failure)
             std::rethrow_exception(failure);

@@ -7,13 +7,15 @@
 
 namespace trelvane {
 
-QString MessageBoxReporter::messageFor(const QString &description) {
+QString MessageBoxReporter::messageFor(const QString &description)
+{
     return QStringLiteral(
                "Si è verificato un errore imprevisto. Trelvane continua a funzionare.\n\n") +
            description;
 }
 
-void MessageBoxReporter::reportDescription(const QString &description) noexcept {
+void MessageBoxReporter::reportDescription(const QString &description) noexcept
+{
     if (m_showing)
         return;
     try {

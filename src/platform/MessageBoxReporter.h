@@ -11,7 +11,9 @@ class MessageBox;
 class MessageBoxReporter : public FailureReporter {
 public:
     explicit MessageBoxReporter(MessageBox &box)
-        : m_box(box) {}
+        : m_box(box)
+    {
+    }
     void reportDescription(const QString &description) noexcept override;
 
     static QString messageFor(const QString &description);

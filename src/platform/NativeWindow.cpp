@@ -15,14 +15,16 @@ namespace trelvane {
 
 namespace {
 
-xcb_connection_t *x11Connection() {
+xcb_connection_t *x11Connection()
+{
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t atom(xcb_connection_t *connection, const char *name) {
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
     const auto cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
         xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
@@ -31,7 +33,8 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name) {
 
 } // namespace
 
-void NativeWindow::setSkipTaskbar(QWidget *window) {
+void NativeWindow::setSkipTaskbar(QWidget *window)
+{
     xcb_connection_t *connection = x11Connection();
     if (!connection)
         return;
@@ -51,7 +54,8 @@ void NativeWindow::setSkipTaskbar(QWidget *window) {
     xcb_flush(connection);
 }
 
-void NativeWindow::setCaption(QWidget *window, const QString &caption) {
+void NativeWindow::setCaption(QWidget *window, const QString &caption)
+{
     window->setWindowTitle(caption);
     if (!caption.isEmpty() || !window->testAttribute(Qt::WA_WState_Created))
         return;
@@ -68,7 +72,8 @@ void NativeWindow::setCaption(QWidget *window, const QString &caption) {
     xcb_flush(connection);
 }
 
-QString NativeWindow::shownCaption(QWidget *window) {
+QString NativeWindow::shownCaption(QWidget *window)
+{
     xcb_connection_t *connection = x11Connection();
     if (!connection || !window->testAttribute(Qt::WA_WState_Created))
         return window->windowTitle();

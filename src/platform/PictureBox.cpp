@@ -7,7 +7,8 @@ namespace trelvane {
 PictureBox::PictureBox(const QPixmap &picture, const QColor &background, QWidget *parent)
     : QFrame(parent)
     , m_picture(picture)
-    , m_client(new QWidget(this)) {
+    , m_client(new QWidget(this))
+{
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setFocusPolicy(Qt::TabFocus);
     QPalette colours = palette();
@@ -18,13 +19,15 @@ PictureBox::PictureBox(const QPixmap &picture, const QColor &background, QWidget
     m_client->setGeometry(contentsRect());
 }
 
-void PictureBox::paintEvent(QPaintEvent *event) {
+void PictureBox::paintEvent(QPaintEvent *event)
+{
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.drawPixmap(contentsRect().topLeft(), m_picture);
 }
 
-void PictureBox::resizeEvent(QResizeEvent *event) {
+void PictureBox::resizeEvent(QResizeEvent *event)
+{
     QFrame::resizeEvent(event);
     m_client->setGeometry(contentsRect());
 }

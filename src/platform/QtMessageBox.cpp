@@ -7,9 +7,12 @@ namespace trelvane {
 
 QtMessageBox::QtMessageBox(QString title, QWidget *owner)
     : m_title(std::move(title))
-    , m_owner(owner) {}
+    , m_owner(owner)
+{
+}
 
-void QtMessageBox::show(const QString &text) {
+void QtMessageBox::show(const QString &text)
+{
     // Over the modal window that asked, if any: the owner may be blocked behind it.
     QWidget *parent = QApplication::activeModalWidget();
     if (!parent)

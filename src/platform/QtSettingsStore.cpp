@@ -10,7 +10,8 @@ namespace trelvane {
 
 namespace {
 
-std::unique_ptr<QSettings> open(const QString &appName) {
+std::unique_ptr<QSettings> open(const QString &appName)
+{
     auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                 appName, appName);
     // A file that cannot be read or parsed must not be written over: what it holds would be lost.
@@ -27,14 +28,16 @@ std::unique_ptr<QSettings> open(const QString &appName) {
     return settings;
 }
 
-QString path(const QString &section, const QString &key) {
+QString path(const QString &section, const QString &key)
+{
     return section + u'/' + key;
 }
 
 } // namespace
 
 QString QtSettingsStore::GetSetting(const QString &appName, const QString &section,
-                                    const QString &key, const QString &defaultValue) {
+                                    const QString &key, const QString &defaultValue)
+{
     const auto settings = open(appName);
     const QVariant value = settings->value(path(section, key));
     if (!value.isValid())
@@ -45,7 +48,8 @@ QString QtSettingsStore::GetSetting(const QString &appName, const QString &secti
 }
 
 void QtSettingsStore::SaveSetting(const QString &appName, const QString &section,
-                                  const QString &key, const QString &value) {
+                                  const QString &key, const QString &value)
+{
     const auto settings = open(appName);
     settings->setValue(path(section, key), value);
     settings->sync();

@@ -25,11 +25,13 @@ constexpr Root Roots[] = {
     {"HKEY_CURRENT_CONFIG", "HKCC", HKeyCurrentConfig},
 };
 
-[[noreturn]] void fail(qsizetype line, const QString &why) {
+[[noreturn]] void fail(qsizetype line, const QString &why)
+{
     throw Failure(QStringLiteral("riga %1: %2").arg(line).arg(why).toStdString());
 }
 
-QString decode(QByteArrayView contents) {
+QString decode(QByteArrayView contents)
+{
     if (contents.startsWith("\xFF\xFE")) {
         if (contents.size() % 2 != 0)
             fail(0, QStringLiteral("testo UTF-16 troncato (numero dispari di byte)"));
@@ -47,7 +49,8 @@ QString decode(QByteArrayView contents) {
 }
 
 // Folded names of the key and every key above it: a key exists when a key below it does.
-void addKey(RegFileParser::Keys &keys, const QString &path) {
+void addKey(RegFileParser::Keys &keys, const QString &path)
+{
     qsizetype end = path.size();
     while (end > 0) {
         const QString prefix = path.left(end);
@@ -58,7 +61,8 @@ void addKey(RegFileParser::Keys &keys, const QString &path) {
     }
 }
 
-void removeKey(RegFileParser::Keys &keys, const QString &path) {
+void removeKey(RegFileParser::Keys &keys, const QString &path)
+{
     const QString below = path + u'\\';
     for (auto it = keys.begin(); it != keys.end();) {
         if (it.key() == path || it.key().startsWith(below))
@@ -72,10 +76,13 @@ class LineParser {
 public:
     LineParser(const QString &line, qsizetype number)
         : m_line(line)
-        , m_number(number) {}
+        , m_number(number)
+    {
+    }
 
     // A quoted string at the position; escapes \\ and \" stand for \ and ".
-    QString quoted() {
+    QString quoted()
+    {
         expect(u'"');
         QString text;
         while (m_at < m_line.size()) {
@@ -91,23 +98,27 @@ public:
         }
         fail(m_number, QStringLiteral("virgolette non chiuse"));
     }
-    void expect(QChar c) {
+    void expect(QChar c)
+    {
         skipBlanks();
         if (m_at >= m_line.size() || m_line.at(m_at) != c)
             fail(m_number, QStringLiteral("atteso \"%1\"").arg(c));
         ++m_at;
     }
-    void skipBlanks() {
+    void skipBlanks()
+    {
         while (m_at < m_line.size() && (m_line.at(m_at) == u' ' || m_line.at(m_at) == u'\t'))
             ++m_at;
     }
-    bool at(QLatin1StringView text) const {
+    bool at(QLatin1StringView text) const
+    {
         return QStringView(m_line).sliced(m_at).startsWith(text, Qt::CaseInsensitive);
     }
     bool peek(QChar c) const { return m_at < m_line.size() && m_line.at(m_at) == c; }
     void skip(qsizetype count) { m_at += count; }
     QStringView rest() const { return QStringView(m_line).sliced(m_at).trimmed(); }
-    void end() {
+    void end()
+    {
         skipBlanks();
         if (m_at != m_line.size())
             fail(m_number, QStringLiteral("testo in più dopo il valore"));
@@ -120,7 +131,8 @@ private:
     qsizetype m_at = 0;
 };
 
-std::uint32_t hexNumber(QStringView digits, qsizetype line, int maxDigits) {
+std::uint32_t hexNumber(QStringView digits, qsizetype line, int maxDigits)
+{
     bool ok = false;
     const std::uint32_t number = digits.toUInt(&ok, 16);
     if (!ok || digits.isEmpty() || digits.size() > maxDigits || digits.startsWith(u'+') ||
@@ -129,7 +141,8 @@ std::uint32_t hexNumber(QStringView digits, qsizetype line, int maxDigits) {
     return number;
 }
 
-QByteArray hexBytes(QStringView list, qsizetype line) {
+QByteArray hexBytes(QStringView list, qsizetype line)
+{
     QByteArray bytes;
     bytes.reserve(list.size() / 3 + 1);
     const auto parts = list.split(u',');
@@ -142,11 +155,13 @@ QByteArray hexBytes(QStringView list, qsizetype line) {
     return bytes;
 }
 
-bool isTextType(std::uint32_t type) {
+bool isTextType(std::uint32_t type)
+{
     return type == RegSz || type == RegExpandSz || type == RegMultiSz;
 }
 
-RegFileParser::Value valueData(LineParser &p, bool unicodeFile) {
+RegFileParser::Value valueData(LineParser &p, bool unicodeFile)
+{
     p.skipBlanks();
     if (p.peek(u'"')) {
         const QString text = p.quoted();
@@ -195,7 +210,8 @@ RegFileParser::Value valueData(LineParser &p, bool unicodeFile) {
 
 } // namespace
 
-std::int32_t RegFileParser::rootHandle(const QString &rootName) {
+std::int32_t RegFileParser::rootHandle(const QString &rootName)
+{
     for (const Root &root : Roots) {
         if (rootName.compare(QLatin1StringView(root.name), Qt::CaseInsensitive) == 0 ||
             rootName.compare(QLatin1StringView(root.shortName), Qt::CaseInsensitive) == 0)
@@ -204,7 +220,8 @@ std::int32_t RegFileParser::rootHandle(const QString &rootName) {
     return 0;
 }
 
-QString RegFileParser::rootName(std::int32_t handle) {
+QString RegFileParser::rootName(std::int32_t handle)
+{
     for (const Root &root : Roots) {
         if (root.handle == handle)
             return QLatin1StringView(root.name);
@@ -212,7 +229,8 @@ QString RegFileParser::rootName(std::int32_t handle) {
     return {};
 }
 
-RegFileParser::Keys RegFileParser::parse(QByteArrayView contents) {
+RegFileParser::Keys RegFileParser::parse(QByteArrayView contents)
+{
     const QString text = decode(contents);
     const QStringList lines = text.split(u'\n');
     Keys keys;

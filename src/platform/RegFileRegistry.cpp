@@ -17,14 +17,18 @@ constexpr qint64 LargestFile = 64 * 1024 * 1024;
 
 RegFileRegistry::RegFileRegistry(QString path, std::function<void(const QString &)> onError)
     : m_path(std::move(path))
-    , m_onError(std::move(onError)) {}
+    , m_onError(std::move(onError))
+{
+}
 
-QString RegFileRegistry::defaultPath() {
+QString RegFileRegistry::defaultPath()
+{
     const QString chosen = qEnvironmentVariable("TRELVANE_REGISTRY");
     return chosen.isEmpty() ? QStringLiteral("/etc/trelvane/registry.reg") : chosen;
 }
 
-const RegFileParser::Keys &RegFileRegistry::keys() {
+const RegFileParser::Keys &RegFileRegistry::keys()
+{
     if (m_keys)
         return *m_keys;
     m_keys.emplace();
@@ -52,7 +56,8 @@ const RegFileParser::Keys &RegFileRegistry::keys() {
 }
 
 std::int32_t RegFileRegistry::openKey(std::int32_t root, const std::string &subKey,
-                                      std::uint32_t access, RegistryKey &key) {
+                                      std::uint32_t access, RegistryKey &key)
+{
     const QString rootName = RegFileParser::rootName(root);
     if (rootName.isEmpty())
         return ErrorInvalidHandle;
@@ -76,7 +81,8 @@ std::int32_t RegFileRegistry::openKey(std::int32_t root, const std::string &subK
 
 std::int32_t RegFileRegistry::queryValue(RegistryKey key, const std::string &valueName,
                                          std::uint32_t &type, unsigned char *data,
-                                         std::uint32_t &size) {
+                                         std::uint32_t &size)
+{
     const auto open = m_open.find(key);
     if (open == m_open.end())
         return ErrorInvalidHandle;
@@ -96,7 +102,8 @@ std::int32_t RegFileRegistry::queryValue(RegistryKey key, const std::string &val
     return ErrorSuccess;
 }
 
-void RegFileRegistry::closeKey(RegistryKey key) {
+void RegFileRegistry::closeKey(RegistryKey key)
+{
     m_open.erase(key);
 }
 

@@ -8,7 +8,8 @@
 
 namespace trelvane {
 
-std::string SystemFileTest::findFile(const std::string &path) {
+std::string SystemFileTest::findFile(const std::string &path)
+{
     if (path.empty())
         return {};
     std::string file = path;

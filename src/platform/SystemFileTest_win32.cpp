@@ -6,7 +6,8 @@
 
 namespace trelvane {
 
-std::string SystemFileTest::findFile(const std::string &path) {
+std::string SystemFileTest::findFile(const std::string &path)
+{
     if (path.empty())
         return {};
     WIN32_FIND_DATAA found{};

@@ -12,14 +12,16 @@ namespace trelvane {
 
 namespace {
 
-[[noreturn]] void fail(int error, const std::string &path) {
+[[noreturn]] void fail(int error, const std::string &path)
+{
     throw std::system_error(error, std::generic_category(),
                             "Impossibile avviare il programma \"" + path + "\"");
 }
 
 } // namespace
 
-void SystemProgramStarter::start(const std::string &path, int /*windowStyle*/) {
+void SystemProgramStarter::start(const std::string &path, int /*windowStyle*/)
+{
     if (path.empty())
         fail(ENOENT, path);
     std::string file = path;

@@ -6,7 +6,8 @@
 
 namespace trelvane {
 
-void SystemProgramStarter::start(const std::string &path, int windowStyle) {
+void SystemProgramStarter::start(const std::string &path, int windowStyle)
+{
     if (path.empty())
         throw std::system_error(ERROR_FILE_NOT_FOUND, std::system_category(),
                                 "Impossibile avviare il programma \"\"");

@@ -9,12 +9,14 @@ namespace {
 constexpr char TwipsProperty[] = "trelvaneTwips";
 }
 
-void placeTwips(QWidget *control, const TwipsRect &rect) {
+void placeTwips(QWidget *control, const TwipsRect &rect)
+{
     control->setProperty(TwipsProperty, QVariant::fromValue(rect));
     control->setGeometry(rect.toPixels());
 }
 
-TwipsRect twipsGeometry(const QWidget *control) {
+TwipsRect twipsGeometry(const QWidget *control)
+{
     const QVariant stored = control->property(TwipsProperty);
     if (stored.isValid())
         return stored.value<TwipsRect>();

@@ -10,10 +10,12 @@ namespace trelvane {
 // Positions and sizes of windows and controls are held in twips: 15 twips make one pixel.
 inline constexpr float TwipsPerPixel = 15.0f;
 
-inline int twipsToPixels(double twips) {
+inline int twipsToPixels(double twips)
+{
     return qRound(twips / TwipsPerPixel);
 }
-inline float pixelsToTwips(int pixels) {
+inline float pixelsToTwips(int pixels)
+{
     return float(pixels) * TwipsPerPixel;
 }
 
@@ -23,7 +25,8 @@ struct TwipsRect {
     float width = 0;
     float height = 0;
 
-    QRect toPixels() const {
+    QRect toPixels() const
+    {
         return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
                      twipsToPixels(height));
     }

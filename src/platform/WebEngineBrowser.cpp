@@ -14,7 +14,8 @@ namespace trelvane {
 
 WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QWidget *parent)
     : WebBrowserControl(parent)
-    , m_view(new QWebEngineView(this)) {
+    , m_view(new QWebEngineView(this))
+{
     m_view->setObjectName(QStringLiteral("webView"));
     m_view->setPage(new QWebEnginePage(profile, m_view));
     setFocusProxy(m_view);
@@ -33,13 +34,15 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QWidget *parent)
             [this](QWebEngineNewWindowRequest &request) { load(request.requestedUrl()); });
 }
 
-bool WebEngineBrowser::isSameDocument(const QUrl &url) const {
+bool WebEngineBrowser::isSameDocument(const QUrl &url) const
+{
     const QUrl current = m_view->url();
     return url.hasFragment() && !current.isEmpty() &&
            url.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment);
 }
 
-void WebEngineBrowser::load(const QUrl &url) {
+void WebEngineBrowser::load(const QUrl &url)
+{
     if (!url.isValid())
         return;
     // The engine reports the start of a load only later; the control is busy from the
@@ -49,11 +52,13 @@ void WebEngineBrowser::load(const QUrl &url) {
     m_view->load(url);
 }
 
-void WebEngineBrowser::Navigate(const QString &address) {
+void WebEngineBrowser::Navigate(const QString &address)
+{
     load(AddressResolver::resolve(address));
 }
 
-void WebEngineBrowser::GoBack() {
+void WebEngineBrowser::GoBack()
+{
     QWebEngineHistory *history = m_view->history();
     if (!history->canGoBack())
         throw Failure("Non c'è una pagina precedente.");
@@ -62,7 +67,8 @@ void WebEngineBrowser::GoBack() {
     history->back();
 }
 
-void WebEngineBrowser::GoForward() {
+void WebEngineBrowser::GoForward()
+{
     QWebEngineHistory *history = m_view->history();
     if (!history->canGoForward())
         throw Failure("Non c'è una pagina successiva.");
@@ -71,36 +77,43 @@ void WebEngineBrowser::GoForward() {
     history->forward();
 }
 
-void WebEngineBrowser::Refresh() {
+void WebEngineBrowser::Refresh()
+{
     if (m_view->url().isEmpty())
         return;
     m_busy = true;
     m_view->reload();
 }
 
-void WebEngineBrowser::GoSearch() {
+void WebEngineBrowser::GoSearch()
+{
     load(AddressResolver::SearchPage);
 }
 
-void WebEngineBrowser::Stop() {
+void WebEngineBrowser::Stop()
+{
     m_view->stop();
     m_busy = false;
 }
 
-QString WebEngineBrowser::LocationName() const {
+QString WebEngineBrowser::LocationName() const
+{
     const QString title = m_view->title();
     return title.isEmpty() ? LocationURL() : title;
 }
 
-QString WebEngineBrowser::LocationURL() const {
+QString WebEngineBrowser::LocationURL() const
+{
     return m_view->url().toString();
 }
 
-void WebEngineBrowser::onLoadStarted() {
+void WebEngineBrowser::onLoadStarted()
+{
     m_busy = true;
 }
 
-void WebEngineBrowser::onLoadFinished() {
+void WebEngineBrowser::onLoadFinished()
+{
     m_busy = false;
     emit DownloadComplete();
     const QString url = LocationURL();
@@ -108,7 +121,8 @@ void WebEngineBrowser::onLoadFinished() {
         emit NavigateComplete(url);
 }
 
-void WebEngineBrowser::onRendererGone() {
+void WebEngineBrowser::onRendererGone()
+{
     // The next load starts a new renderer; until then the window must not look busy.
     m_busy = false;
     emit DownloadComplete();

@@ -6,14 +6,16 @@ namespace trelvane {
 
 namespace {
 
-HKEY toHandle(RegistryKey key) {
+HKEY toHandle(RegistryKey key)
+{
     return reinterpret_cast<HKEY>(key);
 }
 
 } // namespace
 
 std::int32_t Win32Registry::openKey(std::int32_t root, const std::string &subKey,
-                                    std::uint32_t access, RegistryKey &key) {
+                                    std::uint32_t access, RegistryKey &key)
+{
     // The predefined handles are 32-bit values, sign-extended on 64-bit Windows.
     const auto rootHandle =
         reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG_PTR>(root)));
@@ -26,7 +28,8 @@ std::int32_t Win32Registry::openKey(std::int32_t root, const std::string &subKey
 
 std::int32_t Win32Registry::queryValue(RegistryKey key, const std::string &valueName,
                                        std::uint32_t &type, unsigned char *data,
-                                       std::uint32_t &size) {
+                                       std::uint32_t &size)
+{
     DWORD valueType = type;
     DWORD dataSize = size;
     const LONG result =
@@ -36,7 +39,8 @@ std::int32_t Win32Registry::queryValue(RegistryKey key, const std::string &value
     return result;
 }
 
-void Win32Registry::closeKey(RegistryKey key) {
+void Win32Registry::closeKey(RegistryKey key)
+{
     RegCloseKey(toHandle(key));
 }
 

@@ -17,7 +17,8 @@ constexpr qsizetype ChunkSize = 1 << 20;
 // Splits a stream of bytes, handed over in chunks, into lines at CR and CR LF.
 class LineSplitter {
 public:
-    template <typename OnLine> void feed(QByteArrayView chunk, OnLine &&onLine) {
+    template <typename OnLine> void feed(QByteArrayView chunk, OnLine &&onLine)
+    {
         qsizetype start = 0;
         if (m_afterCarriageReturn && !chunk.isEmpty() && chunk.front() == '\n')
             start = 1;
@@ -46,7 +47,8 @@ public:
         }
     }
 
-    template <typename OnLine> void finish(OnLine &&onLine) {
+    template <typename OnLine> void finish(OnLine &&onLine)
+    {
         if (!m_partial.isEmpty())
             onLine(QByteArrayView(m_partial));
     }
@@ -60,9 +62,12 @@ private:
 class MemorySource {
 public:
     explicit MemorySource(QByteArrayView bytes)
-        : m_bytes(bytes) {}
+        : m_bytes(bytes)
+    {
+    }
     void rewind() { m_done = false; }
-    QByteArrayView next() {
+    QByteArrayView next()
+    {
         if (m_done)
             return {};
         m_done = true;
@@ -78,15 +83,18 @@ class FileSource {
 public:
     explicit FileSource(const QString &path)
         : m_file(path)
-        , m_buffer(ChunkSize, Qt::Uninitialized) {
+        , m_buffer(ChunkSize, Qt::Uninitialized)
+    {
         if (!m_file.open(QIODevice::ReadOnly))
             throw Failure(describe("Impossibile aprire il file dei suggerimenti"));
     }
-    void rewind() {
+    void rewind()
+    {
         if (!m_file.seek(0))
             throw Failure(describe("Impossibile leggere il file dei suggerimenti"));
     }
-    QByteArrayView next() {
+    QByteArrayView next()
+    {
         const qint64 read = m_file.read(m_buffer.data(), m_buffer.size());
         if (read < 0)
             throw Failure(describe("Impossibile leggere il file dei suggerimenti"));
@@ -94,7 +102,8 @@ public:
     }
 
 private:
-    std::string describe(const char *what) const {
+    std::string describe(const char *what) const
+    {
         return std::string(what) + " " + m_file.fileName().toStdString() + ": " +
                m_file.errorString().toStdString() + ".";
     }
@@ -104,7 +113,8 @@ private:
 };
 
 // Reads every line as UTF-8; gives up, and says so, at the first line that is not.
-template <typename Source> bool readUtf8(Source &source, QStringList &tips) {
+template <typename Source> bool readUtf8(Source &source, QStringList &tips)
+{
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     LineSplitter splitter;
@@ -129,7 +139,8 @@ template <typename Source> bool readUtf8(Source &source, QStringList &tips) {
     return valid;
 }
 
-template <typename Source> void readWindows1252(Source &source, QStringList &tips) {
+template <typename Source> void readWindows1252(Source &source, QStringList &tips)
+{
     LineSplitter splitter;
     const auto onLine = [&](QByteArrayView line) { tips.append(CodePage::fromWindows1252(line)); };
     for (QByteArrayView chunk = source.next(); !chunk.isEmpty(); chunk = source.next())
@@ -137,7 +148,8 @@ template <typename Source> void readWindows1252(Source &source, QStringList &tip
     splitter.finish(onLine);
 }
 
-template <typename Source> void read(Source &source, QStringList &tips) {
+template <typename Source> void read(Source &source, QStringList &tips)
+{
     const qsizetype before = tips.size();
     try {
         if (readUtf8(source, tips))
@@ -154,12 +166,14 @@ template <typename Source> void read(Source &source, QStringList &tips) {
 
 } // namespace
 
-void TipsFileReader::appendTips(const QString &path, QStringList &tips) {
+void TipsFileReader::appendTips(const QString &path, QStringList &tips)
+{
     FileSource source(path);
     read(source, tips);
 }
 
-QStringList TipsFileReader::tipsIn(QByteArrayView contents) {
+QStringList TipsFileReader::tipsIn(QByteArrayView contents)
+{
     QStringList tips;
     MemorySource source(contents);
     read(source, tips);

@@ -18,7 +18,8 @@
 
 #include <cmath>
 
-static void initTipResources() {
+static void initTipResources()
+{
     Q_INIT_RESOURCE(tips);
 }
 
@@ -41,7 +42,8 @@ frmTip::frmTip(const AppInfo &app, SettingsStore &settings, RandomNumbers &rando
     , m_app(app)
     , m_settings(settings)
     , m_random(random)
-    , m_reporter(reporter) {
+    , m_reporter(reporter)
+{
     setObjectName(QStringLiteral("frmTip"));
     setWindowTitle(QStringLiteral("Suggerimento del giorno"));
     setSizeGripEnabled(false);
@@ -52,7 +54,8 @@ frmTip::frmTip(const AppInfo &app, SettingsStore &settings, RandomNumbers &rando
 
 frmTip::~frmTip() = default;
 
-void frmTip::createControls() {
+void frmTip::createControls()
+{
     initTipResources();
 
     chkLoadTipsAtStartup = new QCheckBox(QStringLiteral("&Mostra i suggerimenti all'avvio"), this);
@@ -96,11 +99,13 @@ void frmTip::createControls() {
             [this] { atHandlerEdge(m_reporter, [this] { cmdOK_Click(); }); });
 }
 
-bool frmTip::Load() {
+bool frmTip::Load()
+{
     return atHandlerEdge(m_reporter, [this] { Form_Load(); }) && !m_unloaded;
 }
 
-void frmTip::keyPressEvent(QKeyEvent *event) {
+void frmTip::keyPressEvent(QKeyEvent *event)
+{
     // Esc presses the cancel button, OK.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         cmdOK->click();
@@ -109,12 +114,14 @@ void frmTip::keyPressEvent(QKeyEvent *event) {
     QDialog::keyPressEvent(event);
 }
 
-void frmTip::Unload() {
+void frmTip::Unload()
+{
     m_unloaded = true;
     close();
 }
 
-QString frmTip::missingFileText() {
+QString frmTip::missingFileText()
+{
     return QStringLiteral("Impossibile trovare il file ") + TipsFileName + QStringLiteral("\r\n") +
            QStringLiteral("\r\n") + QStringLiteral("Creare un file di testo denominato ") +
            TipsFileName +
@@ -123,7 +130,8 @@ QString frmTip::missingFileText() {
            QStringLiteral("Inserire il file nella stessa directory dell'applicazione. ");
 }
 
-QString frmTip::tipsFilePath(const QString &directory) {
+QString frmTip::tipsFilePath(const QString &directory)
+{
     const QString exact = directory + u'/' + TipsFileName;
     if (QFileInfo::exists(exact))
         return exact;
@@ -135,7 +143,8 @@ QString frmTip::tipsFilePath(const QString &directory) {
     return exact;
 }
 
-void frmTip::Form_Load() {
+void frmTip::Form_Load()
+{
     const QString stored =
         m_settings.GetSetting(m_app.EXEName, Section, Key, QString::number(qint16(1)));
     if (toLong(stored) == 0) {
@@ -150,20 +159,24 @@ void frmTip::Form_Load() {
     lblTipText->setText(missingFileText());
 }
 
-void frmTip::chkLoadTipsAtStartup_Click() {
+void frmTip::chkLoadTipsAtStartup_Click()
+{
     const qint16 value = chkLoadTipsAtStartup->isChecked() ? 1 : 0;
     m_settings.SaveSetting(m_app.EXEName, Section, Key, QString::number(value));
 }
 
-void frmTip::cmdNextTip_Click() {
+void frmTip::cmdNextTip_Click()
+{
     ShowRandomTip();
 }
 
-void frmTip::cmdOK_Click() {
+void frmTip::cmdOK_Click()
+{
     Unload();
 }
 
-qint16 frmTip::LoadTips(const QString &sFile) {
+qint16 frmTip::LoadTips(const QString &sFile)
+{
     if (sFile.isEmpty())
         return 0;
     // The file search finds ordinary files only: no directory, no hidden file.
@@ -175,14 +188,16 @@ qint16 frmTip::LoadTips(const QString &sFile) {
     return -1;
 }
 
-void frmTip::ShowRandomTip() {
+void frmTip::ShowRandomTip()
+{
     const float r = m_random.Rnd();
     const auto n = double(TipList.size());
     CurrentTipIndex = qint32(std::floor(double(r) * n + 1.0));
     DisplayCurrentTip();
 }
 
-void frmTip::DisplayCurrentTip() {
+void frmTip::DisplayCurrentTip()
+{
     if (TipList.size() <= 0)
         return;
     lblTipText->setText(TipList.at(CurrentTipIndex - 1));

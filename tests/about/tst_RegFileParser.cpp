@@ -10,7 +10,8 @@ Q_DECLARE_METATYPE(trelvane::RegFileParser::Value)
 
 namespace {
 
-QByteArray utf16(const QString &text) {
+QByteArray utf16(const QString &text)
+{
     QByteArray bytes("\xFF\xFE");
     for (const QChar c : text) {
         bytes.append(char(c.unicode() & 0xFF));
@@ -35,7 +36,8 @@ private slots:
     void badFiles();
 };
 
-void tst_RegFileParser::values_data() {
+void tst_RegFileParser::values_data()
+{
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("name");
     QTest::addColumn<quint32>("type");
@@ -62,7 +64,8 @@ void tst_RegFileParser::values_data() {
         << QByteArray("  \"S\" = \"x\"  ") << "s" << RegSz << QByteArray("x\0", 2);
 }
 
-void tst_RegFileParser::values() {
+void tst_RegFileParser::values()
+{
     QFETCH(QByteArray, line);
     QFETCH(QString, name);
     QFETCH(quint32, type);
@@ -75,7 +78,8 @@ void tst_RegFileParser::values() {
     QCOMPARE(value.data, data);
 }
 
-void tst_RegFileParser::keysAboveExistAndDelete() {
+void tst_RegFileParser::keysAboveExistAndDelete()
+{
     const auto keys = RegFileParser::parse("Windows Registry Editor Version 5.00\n"
                                            "[HKLM\\A\\B\\C]\n\"x\"=\"1\"\n"
                                            "[HKEY_LOCAL_MACHINE\\A\\D]\n\"y\"=\"2\"\n\"y\"=-\n"
@@ -87,7 +91,8 @@ void tst_RegFileParser::keysAboveExistAndDelete() {
     QVERIFY(!keys.contains("hkey_local_machine\\a\\b\\c"));
 }
 
-void tst_RegFileParser::unicodeFile() {
+void tst_RegFileParser::unicodeFile()
+{
     const QString text = QStringLiteral(
         "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Prova]\r\n"
         "\"T\"=\"\u00e8\u20ac\"\r\n\"M\"=hex(7):61,00,00,00,e8,00,00,00,00,00\r\n");
@@ -97,7 +102,8 @@ void tst_RegFileParser::unicodeFile() {
     QCOMPARE(keys.value(Key).value("m").data, QByteArray("a\0\xC3\xA8\0\0", 6));
 }
 
-void tst_RegFileParser::badFiles_data() {
+void tst_RegFileParser::badFiles_data()
+{
     QTest::addColumn<QByteArray>("contents");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("no header") << QByteArray("[HKEY_LOCAL_MACHINE\\X]\n");
@@ -114,7 +120,8 @@ void tst_RegFileParser::badFiles_data() {
     QTest::newRow("text after value") << QByteArray("REGEDIT4\n[HKLM\\X]\n\"a\"=\"b\" c\n");
 }
 
-void tst_RegFileParser::badFiles() {
+void tst_RegFileParser::badFiles()
+{
     QFETCH(QByteArray, contents);
     QVERIFY_THROWS_EXCEPTION(Failure, RegFileParser::parse(contents));
 }

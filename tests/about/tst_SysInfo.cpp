@@ -31,7 +31,8 @@ struct SysInfo {
     RecordingReporter reporter;
     std::unique_ptr<frmAbout> form;
 
-    explicit SysInfo(QByteArray registry) {
+    explicit SysInfo(QByteArray registry)
+    {
         registry.replace("$DIR", dir.path().toUtf8());
         QFile file(dir.filePath(QStringLiteral("registry.reg")));
         file.open(QIODevice::WriteOnly);
@@ -43,12 +44,14 @@ struct SysInfo {
             });
         form = std::make_unique<frmAbout>(app, std::move(reg), files, starter, messages, reporter);
     }
-    void makeFile(const QString &name) {
+    void makeFile(const QString &name)
+    {
         QDir().mkpath(QFileInfo(dir.filePath(name)).path());
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    std::string path(const char *tail) const {
+    std::string path(const char *tail) const
+    {
         return (dir.path() + QLatin1String(tail)).toStdString();
     }
 };
@@ -71,7 +74,8 @@ private slots:
     void hostileRegistryFiles();
 };
 
-void tst_SysInfo::startSysInfo_data() {
+void tst_SysInfo::startSysInfo_data()
+{
     QTest::addColumn<QByteArray>("registry");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("asked"); // what the start was given, $DIR-relative
@@ -111,7 +115,8 @@ void tst_SysInfo::startSysInfo_data() {
         << TryOne + TryTwo << QStringList{"MSINFO32.EXE"} << QStringList{} << true;
 }
 
-void tst_SysInfo::startSysInfo() {
+void tst_SysInfo::startSysInfo()
+{
     QFETCH(QByteArray, registry);
     QFETCH(QStringList, files);
     QFETCH(QStringList, asked);
@@ -130,7 +135,8 @@ void tst_SysInfo::startSysInfo() {
     QVERIFY(s.reporter.reports.isEmpty());
 }
 
-void tst_SysInfo::getKeyValue_data() {
+void tst_SysInfo::getKeyValue_data()
+{
     QTest::addColumn<QByteArray>("registry");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
@@ -164,7 +170,8 @@ void tst_SysInfo::getKeyValue_data() {
                                             << "V" << qint16(0) << "";
 }
 
-void tst_SysInfo::getKeyValue() {
+void tst_SysInfo::getKeyValue()
+{
     QFETCH(QByteArray, registry);
     QFETCH(QString, key);
     QFETCH(QString, value);
@@ -176,7 +183,8 @@ void tst_SysInfo::getKeyValue() {
     QCOMPARE(text, keyVal);
 }
 
-void tst_SysInfo::textFillingTheBufferIsRead() {
+void tst_SysInfo::textFillingTheBufferIsRead()
+{
     // 1023 bytes and the terminating zero fill the 1024-byte buffer exactly.
     SysInfo s("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Prova]\r\n\"V\"=\"" + QByteArray(1023, 'x') + "\"");
     QString text;
@@ -184,7 +192,8 @@ void tst_SysInfo::textFillingTheBufferIsRead() {
     QCOMPARE(text, QString(1023, u'x'));
 }
 
-void tst_SysInfo::changeRightsAreRefused() {
+void tst_SysInfo::changeRightsAreRefused()
+{
     // A read-only registry answers an open that asks for change rights as Windows does for a user
     // who may only read: access denied. The lookups ask for read rights alone.
     QTemporaryDir dir;
@@ -203,7 +212,8 @@ void tst_SysInfo::changeRightsAreRefused() {
     registry.closeKey(key);
 }
 
-void tst_SysInfo::unusableRegistryFileIsReported() {
+void tst_SysInfo::unusableRegistryFileIsReported()
+{
     SysInfo s("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO\r\n");
     s.form->StartSysInfo();
     QCOMPARE(s.reporter.reports.size(), 1);
@@ -218,8 +228,8 @@ void tst_SysInfo::hostileRegistryFiles()
         QByteArray big;
         const QByteArray longName(10000, 'k');
         while (big.size() < (10 << 20))
-            big += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\" + longName + QByteArray::number(big.size())
-                   + "]\r\n\"V\"=hex:01,02,03\r\n";
+            big += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\" + longName + QByteArray::number(big.size()) +
+                   "]\r\n\"V\"=hex:01,02,03\r\n";
         SysInfo s(big + TryOne + "\"PATH\"=\"$DIR/prog\"\r\n");
         s.makeFile("prog");
         s.form->StartSysInfo();
@@ -230,8 +240,8 @@ void tst_SysInfo::hostileRegistryFiles()
         // A directory where the file should be: reported, and no keys.
         QTemporaryDir dir;
         RecordingReporter reporter;
-        RegFileRegistry registry(dir.path(),
-                                 [&](const QString &problem) { reporter.reportDescription(problem); });
+        RegFileRegistry registry(
+            dir.path(), [&](const QString &problem) { reporter.reportDescription(problem); });
         RegistryKey key = 0;
         QCOMPARE(registry.openKey(HKeyLocalMachine, "SOFTWARE", KeyRead, key), ErrorFileNotFound);
         QCOMPARE(reporter.reports.size(), 1);

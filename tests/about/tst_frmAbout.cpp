@@ -31,7 +31,8 @@ struct AboutWindow {
     QWidget owner;
     QPointer<frmAbout> form;
 
-    AboutWindow() {
+    AboutWindow()
+    {
         owner.setGeometry(300, 200, 600, 500);
         QFile program(dir.filePath("msinfo"));
         program.open(QIODevice::WriteOnly);
@@ -45,13 +46,15 @@ struct AboutWindow {
     }
     ~AboutWindow() { delete form; }
 
-    void make() {
+    void make()
+    {
         form = new frmAbout(
             app, std::make_unique<RegFileRegistry>(dir.filePath("registry.reg"), nullptr), files,
             starter, messages, reporter, &owner);
         form->setAttribute(Qt::WA_DeleteOnClose);
     }
-    bool open() {
+    bool open()
+    {
         owner.show();
         make();
         if (!form->Load())
@@ -59,10 +62,12 @@ struct AboutWindow {
         form->show();
         return QTest::qWaitForWindowExposed(form);
     }
-    QString label(const char *name) const {
+    QString label(const char *name) const
+    {
         return form->findChild<QLabel *>(QLatin1String(name))->text();
     }
-    QPushButton *button(const char *name) const {
+    QPushButton *button(const char *name) const
+    {
         return form->findChild<QPushButton *>(QLatin1String(name));
     }
 };
@@ -85,7 +90,8 @@ private slots:
     void twoPressesStartTwice();
 };
 
-void tst_frmAbout::storedWindow() {
+void tst_frmAbout::storedWindow()
+{
     AboutWindow w;
     w.make();
     QCOMPARE(w.form->windowTitle(), QStringLiteral("Informazioni su Trelvane"));
@@ -102,7 +108,8 @@ void tst_frmAbout::storedWindow() {
     QCOMPARE(w.button("cmdOK")->geometry(), QRect(283, 175, 84, 23));
 }
 
-void tst_frmAbout::loadWritesVersionAndTitle_data() {
+void tst_frmAbout::loadWritesVersionAndTitle_data()
+{
     QTest::addColumn<int>("major");
     QTest::addColumn<int>("minor");
     QTest::addColumn<int>("revision");
@@ -114,7 +121,8 @@ void tst_frmAbout::loadWritesVersionAndTitle_data() {
                                 << "Versione 2.10.0";
 }
 
-void tst_frmAbout::loadWritesVersionAndTitle() {
+void tst_frmAbout::loadWritesVersionAndTitle()
+{
     QFETCH(int, major);
     QFETCH(int, minor);
     QFETCH(int, revision);
@@ -131,7 +139,8 @@ void tst_frmAbout::loadWritesVersionAndTitle() {
     QVERIFY(w.button("cmdOK")->hasFocus());
 }
 
-void tst_frmAbout::centredOverOwner() {
+void tst_frmAbout::centredOverOwner()
+{
     AboutWindow w;
     QVERIFY(w.open());
     QTRY_VERIFY(
@@ -139,7 +148,8 @@ void tst_frmAbout::centredOverOwner() {
         1);
 }
 
-void tst_frmAbout::etchedSeparator() {
+void tst_frmAbout::etchedSeparator()
+{
     AboutWindow w;
     QVERIFY(w.open());
     QImage shot;
@@ -153,13 +163,15 @@ void tst_frmAbout::etchedSeparator() {
     QCOMPARE(shot.pixelColor(18, 18), QColor(192, 192, 192));
 }
 
-void tst_frmAbout::escAndEnterClose_data() {
+void tst_frmAbout::escAndEnterClose_data()
+{
     QTest::addColumn<int>("key");
     QTest::newRow("Esc") << int(Qt::Key_Escape);
     QTest::newRow("Enter") << int(Qt::Key_Return);
 }
 
-void tst_frmAbout::escAndEnterClose() {
+void tst_frmAbout::escAndEnterClose()
+{
     QFETCH(int, key);
     AboutWindow w;
     QVERIFY(w.open());
@@ -168,7 +180,8 @@ void tst_frmAbout::escAndEnterClose() {
     QVERIFY(w.starter.asked.empty());
 }
 
-void tst_frmAbout::enterOnSysInfoStarts() {
+void tst_frmAbout::enterOnSysInfoStarts()
+{
     AboutWindow w;
     QVERIFY(w.open());
     w.button("cmdSysInfo")->setFocus();
@@ -177,7 +190,8 @@ void tst_frmAbout::enterOnSysInfoStarts() {
     QVERIFY(w.form->isVisible());
 }
 
-void tst_frmAbout::altSStarts() {
+void tst_frmAbout::altSStarts()
+{
     AboutWindow w;
     QVERIFY(w.open());
     QVERIFY(QTest::qWaitForWindowActive(w.form));
@@ -185,7 +199,8 @@ void tst_frmAbout::altSStarts() {
     QTRY_COMPARE(w.starter.started.size(), 1u);
 }
 
-void tst_frmAbout::twoPressesStartTwice() {
+void tst_frmAbout::twoPressesStartTwice()
+{
     AboutWindow w;
     QVERIFY(w.open());
     w.button("cmdSysInfo")->click();

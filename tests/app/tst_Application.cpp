@@ -24,7 +24,8 @@ private slots:
     void f1OpensAboutWindow();
 
 private:
-    static QWidget *visibleNamed(const char *name) {
+    static QWidget *visibleNamed(const char *name)
+    {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (widget->isVisible() && widget->objectName() == QLatin1String(name))
                 return widget;
@@ -35,19 +36,22 @@ private:
     QTemporaryDir m_config;
 };
 
-void tst_Application::initTestCase() {
+void tst_Application::initTestCase()
+{
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
     qputenv("TRELVANE_REGISTRY", m_config.filePath("registry.reg").toUtf8());
 }
 
-void tst_Application::cleanup() {
+void tst_Application::cleanup()
+{
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() != QLatin1String("frmBrowser"))
             delete widget;
     }
 }
 
-void tst_Application::tipWindowOpensOverBrowser() {
+void tst_Application::tipWindowOpensOverBrowser()
+{
     QSettings(QSettings::NativeFormat, QSettings::UserScope, "tst_Application", "tst_Application")
         .clear();
     Application app;
@@ -62,7 +66,8 @@ void tst_Application::tipWindowOpensOverBrowser() {
     QCOMPARE(app.browserWindow()->windowTitle(), QString());
 }
 
-void tst_Application::noTipWindowWhenTurnedOff() {
+void tst_Application::noTipWindowWhenTurnedOff()
+{
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "tst_Application",
                        "tst_Application");
     settings.setValue("Options/Show Tips at Startup", "0");
@@ -74,7 +79,8 @@ void tst_Application::noTipWindowWhenTurnedOff() {
     QVERIFY(!visibleNamed("frmTip"));
 }
 
-void tst_Application::f1OpensAboutWindow() {
+void tst_Application::f1OpensAboutWindow()
+{
     Application app;
     app.start();
     delete visibleNamed("frmTip");

@@ -42,15 +42,18 @@ private slots:
 private:
     QComboBox *box() const { return m_form->findChild<QComboBox *>(QStringLiteral("cboAddress")); }
     QTimer *timer() const { return m_form->findChild<QTimer *>(QStringLiteral("timTimer")); }
-    void click(const char *key) {
+    void click(const char *key)
+    {
         m_form->findChild<QToolBar *>()->findChild<QAction *>(QLatin1String(key))->trigger();
     }
-    void typeAndEnter(const QString &text) {
+    void typeAndEnter(const QString &text)
+    {
         box()->setFocus();
         box()->setEditText(text);
         QTest::keyClick(box(), Qt::Key_Return);
     }
-    void waitForCaption(const QString &caption) {
+    void waitForCaption(const QString &caption)
+    {
         QTRY_COMPARE_WITH_TIMEOUT(m_form->windowTitle(), caption, 20000);
         QTRY_VERIFY(!timer()->isActive());
     }
@@ -62,7 +65,8 @@ private:
     std::unique_ptr<frmBrowser> m_form;
 };
 
-void tst_browsing::initTestCase() {
+void tst_browsing::initTestCase()
+{
     m_server.addPage("/a.html", "<html><head><title>Pagina A</title></head><body>A</body></html>");
     m_server.addPage("/b.html", "<html><head><title>Pagina B</title></head><body>B</body></html>");
     m_server.addPage("/untitled.html", "<html><body>niente titolo</body></html>");
@@ -74,7 +78,8 @@ void tst_browsing::initTestCase() {
     m_profile = new QWebEngineProfile(this);
 }
 
-void tst_browsing::init() {
+void tst_browsing::init()
+{
     m_reporter.reports.clear();
     m_browser = new WebEngineBrowser(m_profile);
     m_form = std::make_unique<frmBrowser>(m_browser, m_reporter);
@@ -82,19 +87,22 @@ void tst_browsing::init() {
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
 
-void tst_browsing::cleanup() {
+void tst_browsing::cleanup()
+{
     m_form.reset();
     QVERIFY(m_reporter.reports.isEmpty());
 }
 
-void tst_browsing::enterLoadsTypedAddress() {
+void tst_browsing::enterLoadsTypedAddress()
+{
     typeAndEnter(m_server.typed(QStringLiteral("/a.html")));
     QVERIFY(timer()->isActive());
     waitForCaption(QStringLiteral("Pagina A"));
     QCOMPARE(m_browser->LocationURL(), m_server.url(QStringLiteral("/a.html")).toString());
 }
 
-void tst_browsing::slowPageShowsBusyUntilLoaded() {
+void tst_browsing::slowPageShowsBusyUntilLoaded()
+{
     typeAndEnter(m_server.url(QStringLiteral("/slow.html")).toString());
     QTRY_COMPARE(m_form->windowTitle(), frmBrowser::BusyCaption);
     QTest::qWait(500);
@@ -104,7 +112,8 @@ void tst_browsing::slowPageShowsBusyUntilLoaded() {
     QVERIFY(!m_browser->Busy());
 }
 
-void tst_browsing::stopEndsSlowLoad() {
+void tst_browsing::stopEndsSlowLoad()
+{
     typeAndEnter(m_server.url(QStringLiteral("/slow.html")).toString());
     QTRY_COMPARE(m_form->windowTitle(), frmBrowser::BusyCaption);
     click("Stop");
@@ -115,7 +124,8 @@ void tst_browsing::stopEndsSlowLoad() {
     QVERIFY(m_form->windowTitle() != frmBrowser::BusyCaption);
 }
 
-void tst_browsing::backAndForward() {
+void tst_browsing::backAndForward()
+{
     typeAndEnter(m_server.typed(QStringLiteral("/a.html")));
     waitForCaption(QStringLiteral("Pagina A"));
     typeAndEnter(m_server.typed(QStringLiteral("/b.html")));
@@ -126,12 +136,14 @@ void tst_browsing::backAndForward() {
     waitForCaption(QStringLiteral("Pagina B"));
 }
 
-void tst_browsing::untitledPageShowsItsAddress() {
+void tst_browsing::untitledPageShowsItsAddress()
+{
     typeAndEnter(m_server.typed(QStringLiteral("/untitled.html")));
     waitForCaption(m_server.typed(QStringLiteral("/untitled.html")));
 }
 
-void tst_browsing::addressBoxShowsVisitedAddresses() {
+void tst_browsing::addressBoxShowsVisitedAddresses()
+{
     const QString a = m_server.url(QStringLiteral("/a.html")).toString();
     const QString b = m_server.url(QStringLiteral("/b.html")).toString();
     typeAndEnter(m_server.typed(QStringLiteral("/a.html")));
@@ -149,7 +161,8 @@ void tst_browsing::addressBoxShowsVisitedAddresses() {
     QCOMPARE(entries, (QStringList{a, b}));
 }
 
-void tst_browsing::blankAddressLoadsNothing() {
+void tst_browsing::blankAddressLoadsNothing()
+{
     typeAndEnter(QStringLiteral("   "));
     QTRY_VERIFY(!timer()->isActive());
     QVERIFY(!m_browser->Busy());
@@ -157,7 +170,8 @@ void tst_browsing::blankAddressLoadsNothing() {
     QCOMPARE(m_form->windowTitle(), QString());
 }
 
-void tst_browsing::noHistoryIsAFailure() {
+void tst_browsing::noHistoryIsAFailure()
+{
     QVERIFY_THROWS_EXCEPTION(Failure, m_browser->GoBack());
     QVERIFY_THROWS_EXCEPTION(Failure, m_browser->GoForward());
     QVERIFY(!m_browser->Busy());
@@ -166,13 +180,15 @@ void tst_browsing::noHistoryIsAFailure() {
     QTRY_VERIFY(!timer()->isActive());
 }
 
-void tst_browsing::newWindowOpensHere() {
+void tst_browsing::newWindowOpensHere()
+{
     typeAndEnter(m_server.typed(QStringLiteral("/opener.html")));
     waitForCaption(QStringLiteral("Pagina B"));
     QVERIFY(m_browser->view()->history()->canGoBack());
 }
 
-void tst_browsing::rendererCrashLeavesWindowUsable() {
+void tst_browsing::rendererCrashLeavesWindowUsable()
+{
     typeAndEnter(m_server.typed(QStringLiteral("/a.html")));
     waitForCaption(QStringLiteral("Pagina A"));
     QSignalSpy gone(m_browser->view()->page(), &QWebEnginePage::renderProcessTerminated);

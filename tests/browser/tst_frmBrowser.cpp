@@ -33,17 +33,20 @@ struct Window {
     QAction *button(const QString &key) const { return toolbar()->findChild<QAction *>(key); }
     QString caption() const { return form->windowTitle(); }
 
-    void load() {
+    void load()
+    {
         form->Load();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
-    void typeAndEnter(const QString &text) {
+    void typeAndEnter(const QString &text)
+    {
         box()->setFocus();
         box()->setEditText(text);
         QTest::keyClick(box(), Qt::Key_Return);
     }
     // A click on a toolbar button with the given key, as the toolbar reports it.
-    void click(const QString &key) {
+    void click(const QString &key)
+    {
         QAction button(key);
         button.setData(key);
         emit toolbar()->actionTriggered(&button);
@@ -90,7 +93,8 @@ private slots:
     void tabOrder();
 };
 
-void tst_frmBrowser::storedLayoutAfterLoad() {
+void tst_frmBrowser::storedLayoutAfterLoad()
+{
     Window w;
     w.load();
     QCOMPARE(w.form->geometry(), QRect(204, 223, 436, 342));
@@ -111,7 +115,8 @@ void tst_frmBrowser::storedLayoutAfterLoad() {
     QVERIFY(w.reporter.reports.isEmpty());
 }
 
-void tst_frmBrowser::layoutFollowsClientArea_data() {
+void tst_frmBrowser::layoutFollowsClientArea_data()
+{
     QTest::addColumn<QSize>("pixels");
     QTest::addColumn<TwipsRect>("box");
     QTest::addColumn<TwipsRect>("browser");
@@ -129,7 +134,8 @@ void tst_frmBrowser::layoutFollowsClientArea_data() {
     QTest::newRow("tiny") << QSize(1, 1) << TwipsRect{50, 330, 0, 315} << TwipsRect{50, 1215, 0, 0};
 }
 
-void tst_frmBrowser::layoutFollowsClientArea() {
+void tst_frmBrowser::layoutFollowsClientArea()
+{
     QFETCH(QSize, pixels);
     QFETCH(TwipsRect, box);
     QFETCH(TwipsRect, browser);
@@ -143,7 +149,8 @@ void tst_frmBrowser::layoutFollowsClientArea() {
     QVERIFY(w.reporter.reports.isEmpty());
 }
 
-void tst_frmBrowser::resizeTwiceGivesSameLayout() {
+void tst_frmBrowser::resizeTwiceGivesSameLayout()
+{
     Window w;
     w.load();
     w.form->resize(500, 400);
@@ -156,7 +163,8 @@ void tst_frmBrowser::resizeTwiceGivesSameLayout() {
     QCOMPARE(twipsGeometry(w.browser), browser);
 }
 
-void tst_frmBrowser::toolbarButtons() {
+void tst_frmBrowser::toolbarButtons()
+{
     Window w;
     const QList<QAction *> actions = w.toolbar()->actions();
     QStringList keys, tips;
@@ -171,14 +179,16 @@ void tst_frmBrowser::toolbarButtons() {
     QCOMPARE(tips, (QStringList{"Indietro", "Avanti", "Interrompi", "Aggiorna", "Home", "Cerca"}));
 }
 
-void tst_frmBrowser::startingAddressIsNavigatedUnchanged_data() {
+void tst_frmBrowser::startingAddressIsNavigatedUnchanged_data()
+{
     QTest::addColumn<QString>("address");
     QTest::newRow("no scheme") << QStringLiteral("example.org");
     QTest::newRow("blanks only") << QStringLiteral("   ");
     QTest::newRow("full address") << QStringLiteral("http://127.0.0.1:1/x y");
 }
 
-void tst_frmBrowser::startingAddressIsNavigatedUnchanged() {
+void tst_frmBrowser::startingAddressIsNavigatedUnchanged()
+{
     QFETCH(QString, address);
     Window w;
     w.form->setStartingAddress(address);
@@ -192,14 +202,16 @@ void tst_frmBrowser::startingAddressIsNavigatedUnchanged() {
     QVERIFY(w.timer()->isActive());
 }
 
-void tst_frmBrowser::enterNavigatesToBoxTextOnce_data() {
+void tst_frmBrowser::enterNavigatesToBoxTextOnce_data()
+{
     QTest::addColumn<QString>("text");
     QTest::newRow("host alone") << QStringLiteral("example.org");
     QTest::newRow("empty") << QString();
     QTest::newRow("blanks kept") << QStringLiteral("  a b  ");
 }
 
-void tst_frmBrowser::enterNavigatesToBoxTextOnce() {
+void tst_frmBrowser::enterNavigatesToBoxTextOnce()
+{
     QFETCH(QString, text);
     Window w;
     w.load();
@@ -212,7 +224,8 @@ void tst_frmBrowser::enterNavigatesToBoxTextOnce() {
     QCOMPARE(w.box()->count(), 1);
 }
 
-void tst_frmBrowser::otherKeysDoNothing_data() {
+void tst_frmBrowser::otherKeysDoNothing_data()
+{
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier);
@@ -221,7 +234,8 @@ void tst_frmBrowser::otherKeysDoNothing_data() {
     QTest::newRow("arrow") << int(Qt::Key_Left) << int(Qt::NoModifier);
 }
 
-void tst_frmBrowser::otherKeysDoNothing() {
+void tst_frmBrowser::otherKeysDoNothing()
+{
     QFETCH(int, key);
     QFETCH(int, modifiers);
     Window w;
@@ -232,7 +246,8 @@ void tst_frmBrowser::otherKeysDoNothing() {
     QVERIFY(!w.timer()->isActive());
 }
 
-void tst_frmBrowser::pickFromListNavigates() {
+void tst_frmBrowser::pickFromListNavigates()
+{
     Window w;
     w.load();
     w.box()->addItems({QStringLiteral("http://a/"), QStringLiteral("http://b/")});
@@ -247,7 +262,8 @@ void tst_frmBrowser::pickFromListNavigates() {
     QVERIFY(w.timer()->isActive());
 }
 
-void tst_frmBrowser::toolbarCommands_data() {
+void tst_frmBrowser::toolbarCommands_data()
+{
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("call");
     QTest::newRow("Back") << "Back"
@@ -262,7 +278,8 @@ void tst_frmBrowser::toolbarCommands_data() {
                             << "GoSearch";
 }
 
-void tst_frmBrowser::toolbarCommands() {
+void tst_frmBrowser::toolbarCommands()
+{
     QFETCH(QString, key);
     QFETCH(QString, call);
     Window w;
@@ -274,14 +291,16 @@ void tst_frmBrowser::toolbarCommands() {
     QTRY_COMPARE(w.caption(), frmBrowser::BusyCaption);
 }
 
-void tst_frmBrowser::unknownKeyOnlyEnablesTimer_data() {
+void tst_frmBrowser::unknownKeyOnlyEnablesTimer_data()
+{
     QTest::addColumn<QString>("key");
     QTest::newRow("wrong case") << "back";
     QTest::newRow("trailing space") << "Stop ";
     QTest::newRow("empty") << "";
 }
 
-void tst_frmBrowser::unknownKeyOnlyEnablesTimer() {
+void tst_frmBrowser::unknownKeyOnlyEnablesTimer()
+{
     QFETCH(QString, key);
     Window w;
     w.load();
@@ -293,7 +312,8 @@ void tst_frmBrowser::unknownKeyOnlyEnablesTimer() {
     QCOMPARE(w.caption(), QStringLiteral("Pagina"));
 }
 
-void tst_frmBrowser::stopEndsPollingAndShowsName() {
+void tst_frmBrowser::stopEndsPollingAndShowsName()
+{
     Window w;
     w.load();
     w.browser->busy = true;
@@ -311,7 +331,8 @@ void tst_frmBrowser::stopEndsPollingAndShowsName() {
     QCOMPARE(w.caption(), QStringLiteral("Dopo"));
 }
 
-void tst_frmBrowser::ticksShowBusyThenName() {
+void tst_frmBrowser::ticksShowBusyThenName()
+{
     Window w;
     w.load();
     w.browser->busy = true;
@@ -325,7 +346,8 @@ void tst_frmBrowser::ticksShowBusyThenName() {
     QCOMPARE(w.caption(), QStringLiteral("Titolo"));
 }
 
-void tst_frmBrowser::emptyLocationNameGivesEmptyCaption() {
+void tst_frmBrowser::emptyLocationNameGivesEmptyCaption()
+{
     Window w;
     w.load();
     w.browser->locationName = QStringLiteral("x");
@@ -337,7 +359,8 @@ void tst_frmBrowser::emptyLocationNameGivesEmptyCaption() {
     QCOMPARE(w.caption(), QString());
 }
 
-void tst_frmBrowser::downloadCompleteWhileBusy() {
+void tst_frmBrowser::downloadCompleteWhileBusy()
+{
     Window w;
     w.load();
     w.browser->busy = true;
@@ -349,7 +372,8 @@ void tst_frmBrowser::downloadCompleteWhileBusy() {
     QTRY_COMPARE(w.caption(), frmBrowser::BusyCaption);
 }
 
-void tst_frmBrowser::refusedCommandIsSkipped() {
+void tst_frmBrowser::refusedCommandIsSkipped()
+{
     Window w;
     w.load();
     w.browser->failing = {QStringLiteral("GoBack")};
@@ -361,7 +385,8 @@ void tst_frmBrowser::refusedCommandIsSkipped() {
     QVERIFY(w.reporter.reports.isEmpty());
 }
 
-void tst_frmBrowser::navigateFailureFromEnterIsSkipped() {
+void tst_frmBrowser::navigateFailureFromEnterIsSkipped()
+{
     Window w;
     w.load();
     w.browser->failing = {QStringLiteral("Navigate")};
@@ -370,7 +395,8 @@ void tst_frmBrowser::navigateFailureFromEnterIsSkipped() {
     QVERIFY(w.reporter.reports.isEmpty());
 }
 
-void tst_frmBrowser::navigateFailureFromPickIsReported() {
+void tst_frmBrowser::navigateFailureFromPickIsReported()
+{
     Window w;
     w.load();
     w.box()->addItem(QStringLiteral("http://a/"));
@@ -380,7 +406,8 @@ void tst_frmBrowser::navigateFailureFromPickIsReported() {
     QVERIFY(w.form->isVisible());
 }
 
-void tst_frmBrowser::timerFailureIsReported() {
+void tst_frmBrowser::timerFailureIsReported()
+{
     Window w;
     w.load();
     w.browser->failing = {QStringLiteral("Busy")};
@@ -391,7 +418,8 @@ void tst_frmBrowser::timerFailureIsReported() {
     w.waitIdle();
 }
 
-void tst_frmBrowser::stopStepsStandAlone() {
+void tst_frmBrowser::stopStepsStandAlone()
+{
     Window w;
     w.load();
     w.browser->failing = {QStringLiteral("Stop")};
@@ -402,7 +430,8 @@ void tst_frmBrowser::stopStepsStandAlone() {
     QVERIFY(w.reporter.reports.isEmpty());
 }
 
-void tst_frmBrowser::loadGoesOnWhenResizeFails() {
+void tst_frmBrowser::loadGoesOnWhenResizeFails()
+{
     Window w;
     w.browser->failing = {QStringLiteral("Resize")};
     w.form->setStartingAddress(QStringLiteral("a.example"));
@@ -418,7 +447,8 @@ void tst_frmBrowser::loadGoesOnWhenResizeFails() {
         QCOMPARE(report, QStringLiteral("Resize failed"));
 }
 
-void tst_frmBrowser::resizeFailureIsReported() {
+void tst_frmBrowser::resizeFailureIsReported()
+{
     Window w;
     w.load();
     w.browser->failing = {QStringLiteral("Resize")};
@@ -429,7 +459,8 @@ void tst_frmBrowser::resizeFailureIsReported() {
     QCOMPARE(twipsGeometry(w.browser).width, 6440.0f);
 }
 
-void tst_frmBrowser::addressHistoryMostRecentFirst() {
+void tst_frmBrowser::addressHistoryMostRecentFirst()
+{
     Window w;
     w.load();
     w.browser->completeLoad(QStringLiteral("http://a/"), QStringLiteral("A"));
@@ -443,7 +474,8 @@ void tst_frmBrowser::addressHistoryMostRecentFirst() {
     QCOMPARE(w.caption(), QStringLiteral("A di nuovo"));
 }
 
-void tst_frmBrowser::addressHistoryPickDoesNotNavigate() {
+void tst_frmBrowser::addressHistoryPickDoesNotNavigate()
+{
     Window w;
     w.load();
     w.browser->completeLoad(QStringLiteral("http://a/"), QStringLiteral("A"));
@@ -459,7 +491,8 @@ void tst_frmBrowser::addressHistoryPickDoesNotNavigate() {
     QCOMPARE(w.browser->navigations(), QStringList{QStringLiteral("Navigate:c.example")});
 }
 
-void tst_frmBrowser::altIFocusesAddressBox() {
+void tst_frmBrowser::altIFocusesAddressBox()
+{
     Window w;
     w.load();
     QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
@@ -469,7 +502,8 @@ void tst_frmBrowser::altIFocusesAddressBox() {
     QVERIFY(w.browser->calls.isEmpty());
 }
 
-void tst_frmBrowser::tabOrder() {
+void tst_frmBrowser::tabOrder()
+{
     Window w;
     w.load();
     w.browser->setFocusPolicy(Qt::StrongFocus);

@@ -13,7 +13,8 @@ private slots:
     void resolve();
 };
 
-void tst_AddressResolver::resolve_data() {
+void tst_AddressResolver::resolve_data()
+{
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QUrl>("expected");
     const auto search = [](const char *q) {
@@ -37,7 +38,8 @@ void tst_AddressResolver::resolve_data() {
     QTest::newRow("blanks only") << "   " << QUrl();
 }
 
-void tst_AddressResolver::resolve() {
+void tst_AddressResolver::resolve()
+{
     QFETCH(QString, typed);
     QFETCH(QUrl, expected);
     QCOMPARE(AddressResolver::resolve(typed), expected);

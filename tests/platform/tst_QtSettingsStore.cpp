@@ -27,7 +27,8 @@ private slots:
 
 private:
     QString confFile() const { return m_dir->filePath(QStringLiteral("trelvane/trelvane.conf")); }
-    void writeConf(const QByteArray &contents) {
+    void writeConf(const QByteArray &contents)
+    {
         QDir().mkpath(m_dir->filePath(QStringLiteral("trelvane")));
         QFile file(confFile());
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -38,18 +39,21 @@ private:
     QtSettingsStore m_store;
 };
 
-void tst_QtSettingsStore::init() {
+void tst_QtSettingsStore::init()
+{
     m_dir = std::make_unique<QTemporaryDir>();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir->path());
 }
 
-void tst_QtSettingsStore::absentGivesDefault() {
+void tst_QtSettingsStore::absentGivesDefault()
+{
     QCOMPARE(m_store.GetSetting("trelvane", "Options", "Show Tips at Startup", "1"),
              QStringLiteral("1"));
     QVERIFY(!QFile::exists(confFile()));
 }
 
-void tst_QtSettingsStore::writtenValueIsReadBackAndKeepsOthers() {
+void tst_QtSettingsStore::writtenValueIsReadBackAndKeepsOthers()
+{
     writeConf("[Options]\nAltro=conservato\n[Finestra]\nx=3\n");
     m_store.SaveSetting("trelvane", "Options", "Show Tips at Startup", "0");
     QCOMPARE(m_store.GetSetting("trelvane", "Options", "Show Tips at Startup", "1"),
@@ -60,7 +64,8 @@ void tst_QtSettingsStore::writtenValueIsReadBackAndKeepsOthers() {
     QCOMPARE(raw.value("Options/Show Tips at Startup").toString(), QStringLiteral("0"));
 }
 
-void tst_QtSettingsStore::storedTextComesBackAsText_data() {
+void tst_QtSettingsStore::storedTextComesBackAsText_data()
+{
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("text");
     QTest::newRow("empty") << QByteArray("Show%20Tips%20at%20Startup=") << QString();
@@ -69,14 +74,16 @@ void tst_QtSettingsStore::storedTextComesBackAsText_data() {
     QTest::newRow("list") << QByteArray("Show%20Tips%20at%20Startup=1, 2") << "1, 2";
 }
 
-void tst_QtSettingsStore::storedTextComesBackAsText() {
+void tst_QtSettingsStore::storedTextComesBackAsText()
+{
     QFETCH(QByteArray, line);
     QFETCH(QString, text);
     writeConf("[Options]\n" + line + "\n");
     QCOMPARE(m_store.GetSetting("trelvane", "Options", "Show Tips at Startup", "1"), text);
 }
 
-void tst_QtSettingsStore::unparsableFileIsNotOverwritten() {
+void tst_QtSettingsStore::unparsableFileIsNotOverwritten()
+{
     const QByteArray broken("[Options\nShow%20Tips%20at%20Startup=0\n\x01\x02[[[\n");
     writeConf(broken);
     try {
@@ -91,7 +98,8 @@ void tst_QtSettingsStore::unparsableFileIsNotOverwritten() {
         QVERIFY(after.contains("Show%20Tips%20at%20Startup=1"));
 }
 
-void tst_QtSettingsStore::unwritableStoreFails() {
+void tst_QtSettingsStore::unwritableStoreFails()
+{
     // Where the store's folder should be there is a file: nothing can be written.
     QFile blocker(m_dir->filePath(QStringLiteral("trelvane")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));

@@ -26,7 +26,8 @@ private slots:
 
 private:
     // A program that leaves a marker beside itself when it runs.
-    QString makeMarkerProgram(const QString &path) {
+    QString makeMarkerProgram(const QString &path)
+    {
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write("#!/bin/sh\necho ran > \"$0.ran\"\n");
@@ -39,21 +40,24 @@ private:
     SystemProgramStarter m_starter;
 };
 
-void tst_SystemProgramStarter::startedProgramRuns() {
+void tst_SystemProgramStarter::startedProgramRuns()
+{
     const QString program = m_dir.filePath(QStringLiteral("con spazi e -trattino"));
     const QString marker = makeMarkerProgram(program);
     m_starter.start(program.toStdString(), 1);
     QTRY_VERIFY(QFile::exists(marker));
 }
 
-void tst_SystemProgramStarter::backslashIsASeparator() {
+void tst_SystemProgramStarter::backslashIsASeparator()
+{
     QDir(m_dir.path()).mkdir(QStringLiteral("sub"));
     const QString marker = makeMarkerProgram(m_dir.filePath(QStringLiteral("sub/MSINFO32.EXE")));
     m_starter.start((m_dir.path() + QStringLiteral("\\sub\\MSINFO32.EXE")).toStdString(), 1);
     QTRY_VERIFY(QFile::exists(marker));
 }
 
-void tst_SystemProgramStarter::unstartablePathsFail_data() {
+void tst_SystemProgramStarter::unstartablePathsFail_data()
+{
     QTest::addColumn<QString>("path");
     QTest::newRow("empty") << QString();
     QTest::newRow("missing") << m_dir.filePath(QStringLiteral("manca"));
@@ -64,12 +68,14 @@ void tst_SystemProgramStarter::unstartablePathsFail_data() {
     QTest::newRow("not executable") << plain.fileName();
 }
 
-void tst_SystemProgramStarter::unstartablePathsFail() {
+void tst_SystemProgramStarter::unstartablePathsFail()
+{
     QFETCH(QString, path);
     QVERIFY_THROWS_EXCEPTION(std::system_error, m_starter.start(path.toStdString(), 1));
 }
 
-void tst_SystemProgramStarter::nothingButTheNamedFileRuns_data() {
+void tst_SystemProgramStarter::nothingButTheNamedFileRuns_data()
+{
     QTest::addColumn<QString>("tail");
     QTest::newRow("semicolon") << "; touch %1";
     QTest::newRow("command substitution") << "$(touch %1)";
@@ -79,7 +85,8 @@ void tst_SystemProgramStarter::nothingButTheNamedFileRuns_data() {
     QTest::newRow("ampersand") << " & touch %1 &";
 }
 
-void tst_SystemProgramStarter::nothingButTheNamedFileRuns() {
+void tst_SystemProgramStarter::nothingButTheNamedFileRuns()
+{
     QFETCH(QString, tail);
     // A shell would run the command in the current directory.
     QVERIFY(QDir::setCurrent(m_dir.path()));
@@ -94,7 +101,8 @@ void tst_SystemProgramStarter::nothingButTheNamedFileRuns() {
     QVERIFY(!QFile::exists(pwned));
 }
 
-void tst_SystemProgramStarter::fileTest_data() {
+void tst_SystemProgramStarter::fileTest_data()
+{
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("found");
     QDir(m_dir.path()).mkpath(QStringLiteral("cartella"));
@@ -113,7 +121,8 @@ void tst_SystemProgramStarter::fileTest_data() {
                            << "";
 }
 
-void tst_SystemProgramStarter::fileTest() {
+void tst_SystemProgramStarter::fileTest()
+{
     QFETCH(QString, path);
     QFETCH(QString, found);
     QCOMPARE(QString::fromStdString(SystemFileTest().findFile(path.toStdString())), found);

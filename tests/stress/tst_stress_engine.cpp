@@ -53,13 +53,14 @@ void tst_stress_engine::initTestCase()
 {
     for (int i = 0; i < 20; ++i) {
         m_server.addPage(QByteArray("/p") + QByteArray::number(i) + ".html",
-                         "<html><head><title>Pagina " + QByteArray::number(i)
-                             + "</title></head><body>x</body></html>",
+                         "<html><head><title>Pagina " + QByteArray::number(i) +
+                             "</title></head><body>x</body></html>",
                          i % 3 == 0 ? 150 : 0);
     }
     m_server.addPage("/html-title.html",
                      "<html><head><title>&lt;b&gt;grassetto&lt;/b&gt; &lt;img src=x&gt; "
-                     "\xE2\x80\xAE" "destra</title></head></html>");
+                     "\xE2\x80\xAE"
+                     "destra</title></head></html>");
     m_profile = new QWebEngineProfile(this);
 }
 
@@ -112,8 +113,8 @@ void tst_stress_engine::titlesAreShownAsPlainText()
 {
     enter(m_server.typed(QStringLiteral("/html-title.html")));
     settle();
-    QCOMPARE(m_form->windowTitle(),
-             QString::fromUtf8("<b>grassetto</b> <img src=x> \xE2\x80\xAE" "destra"));
+    QCOMPARE(m_form->windowTitle(), QString::fromUtf8("<b>grassetto</b> <img src=x> \xE2\x80\xAE"
+                                                      "destra"));
     QCOMPARE(m_server.requests("/x"), 0);
 }
 

@@ -83,8 +83,9 @@ void tst_stress_widgets::clicksEntersAndTicks()
         if (i % 8 == 0)
             QTest::qWait(1);
         // The caption is always the busy text or the name of what the control shows.
-        QVERIFY(form.windowTitle() == frmBrowser::BusyCaption
-                || form.windowTitle().startsWith(QStringLiteral("Pagina")) || form.windowTitle().isEmpty());
+        QVERIFY(form.windowTitle() == frmBrowser::BusyCaption ||
+                form.windowTitle().startsWith(QStringLiteral("Pagina")) ||
+                form.windowTitle().isEmpty());
     }
     QVERIFY(box->count() <= 50);
     browser->busy = false;

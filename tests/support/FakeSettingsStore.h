@@ -15,13 +15,15 @@ public:
     bool failWrites = false;
 
     QString GetSetting(const QString &app, const QString &section, const QString &key,
-                       const QString &defaultValue) override {
+                       const QString &defaultValue) override
+    {
         if (failReads)
             throw trelvane::Failure("read failed");
         return values.value(app + u'/' + section + u'/' + key, defaultValue);
     }
     void SaveSetting(const QString &app, const QString &section, const QString &key,
-                     const QString &value) override {
+                     const QString &value) override
+    {
         if (failWrites)
             throw trelvane::Failure("write failed");
         writes.append(value);

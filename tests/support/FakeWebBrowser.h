@@ -18,7 +18,8 @@ public:
     QString locationName;
     QString locationUrl;
 
-    void Navigate(const QString &address) override {
+    void Navigate(const QString &address) override
+    {
         record(QStringLiteral("Navigate:") + address);
     }
     void GoBack() override { record(QStringLiteral("GoBack")); }
@@ -26,24 +27,29 @@ public:
     void Refresh() override { record(QStringLiteral("Refresh")); }
     void GoSearch() override { record(QStringLiteral("GoSearch")); }
     void Stop() override { record(QStringLiteral("Stop")); }
-    bool Busy() const override {
+    bool Busy() const override
+    {
         failIfAsked(QStringLiteral("Busy"));
         return busy;
     }
-    QString LocationName() const override {
+    QString LocationName() const override
+    {
         failIfAsked(QStringLiteral("LocationName"));
         return locationName;
     }
-    QString LocationURL() const override {
+    QString LocationURL() const override
+    {
         failIfAsked(QStringLiteral("LocationURL"));
         return locationUrl;
     }
-    void setGeometryTwips(const trelvane::TwipsRect &rect) override {
+    void setGeometryTwips(const trelvane::TwipsRect &rect) override
+    {
         failIfAsked(QStringLiteral("Resize"));
         WebBrowserControl::setGeometryTwips(rect);
     }
 
-    void completeLoad(const QString &url, const QString &title) {
+    void completeLoad(const QString &url, const QString &title)
+    {
         busy = false;
         locationUrl = url;
         locationName = title;
@@ -54,11 +60,13 @@ public:
     QStringList navigations() const { return calls.filter(QStringLiteral("Navigate:")); }
 
 private:
-    void failIfAsked(const QString &operation) const {
+    void failIfAsked(const QString &operation) const
+    {
         if (failing.contains(operation))
             throw trelvane::Failure(operation.toStdString() + " failed");
     }
-    void record(const QString &call) {
+    void record(const QString &call)
+    {
         const QString operation = call.section(QLatin1Char(':'), 0, 0);
         auto *timer = parentWidget()
                           ? parentWidget()->findChild<QTimer *>(QStringLiteral("timTimer"))

@@ -7,7 +7,8 @@
 // Keeps every failure that reached the runtime's reporter.
 class RecordingReporter : public trelvane::FailureReporter {
 public:
-    void reportDescription(const QString &description) noexcept override {
+    void reportDescription(const QString &description) noexcept override
+    {
         reports.append(description);
     }
     QStringList reports;

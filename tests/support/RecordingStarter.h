@@ -15,7 +15,8 @@ public:
     std::vector<std::string> started;
     std::vector<std::string> asked;
 
-    void start(const std::string &path, int windowStyle) override {
+    void start(const std::string &path, int windowStyle) override
+    {
         asked.push_back(path);
         if (windowStyle != 1 || trelvane::SystemFileTest().findFile(path).empty())
             throw std::system_error(ENOENT, std::generic_category(), path);

@@ -18,32 +18,38 @@ public:
         QByteArray contentType = "text/html; charset=utf-8";
     };
 
-    TestHttpServer() {
+    TestHttpServer()
+    {
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });
     }
 
-    void addPage(const QByteArray &path, const QByteArray &body, int delayMs = 0) {
+    void addPage(const QByteArray &path, const QByteArray &body, int delayMs = 0)
+    {
         m_pages.insert(path, Page{body, delayMs});
     }
-    QUrl url(const QString &path) const {
+    QUrl url(const QString &path) const
+    {
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
     }
     // The address as a user types it: no scheme.
-    QString typed(const QString &path) const {
+    QString typed(const QString &path) const
+    {
         return QStringLiteral("127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
     }
     int requests(const QByteArray &path) const { return m_requests.value(path); }
 
 private:
-    void accept() {
+    void accept()
+    {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             QObject::connect(socket, &QTcpSocket::readyRead, socket,
                              [this, socket] { serve(socket); });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
     }
-    void serve(QTcpSocket *socket) {
+    void serve(QTcpSocket *socket)
+    {
         QByteArray &pending = m_buffers[socket];
         pending += socket->readAll();
         if (!pending.contains("\r\n\r\n"))

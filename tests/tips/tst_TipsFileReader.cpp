@@ -21,7 +21,8 @@ private slots:
     void hostileFiles();
 };
 
-void tst_TipsFileReader::lines_data() {
+void tst_TipsFileReader::lines_data()
+{
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("tips");
     QTest::newRow("five lines, CR LF") << QByteArray("uno\r\n\r\n  tre\r\nquattro\r\ncinque\r\n")
@@ -53,13 +54,15 @@ void tst_TipsFileReader::lines_data() {
         << QByteArray("a\0b\r\n", 5) << QStringList{QString::fromLatin1("a\0b", 3)};
 }
 
-void tst_TipsFileReader::lines() {
+void tst_TipsFileReader::lines()
+{
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, tips);
     QCOMPARE(TipsFileReader::tipsIn(bytes), tips);
 }
 
-void tst_TipsFileReader::fileReadInChunksGivesSameTips() {
+void tst_TipsFileReader::fileReadInChunksGivesSameTips()
+{
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, tips);
     QTemporaryDir dir;
@@ -72,7 +75,8 @@ void tst_TipsFileReader::fileReadInChunksGivesSameTips() {
     QCOMPARE(read, QStringList{"earlier"} + tips);
 }
 
-void tst_TipsFileReader::markersAcrossChunkBoundaries() {
+void tst_TipsFileReader::markersAcrossChunkBoundaries()
+{
     // The file is read a mebibyte at a time: put a CR LF and a CR across the boundaries.
     constexpr int Chunk = 1 << 20;
     QByteArray bytes(Chunk - 1, 'a');
@@ -93,7 +97,8 @@ void tst_TipsFileReader::markersAcrossChunkBoundaries() {
     QCOMPARE(read[2], QString::fromUtf8("é"));
 }
 
-void tst_TipsFileReader::missingFileFails() {
+void tst_TipsFileReader::missingFileFails()
+{
     QStringList read{"kept"};
     QVERIFY_THROWS_EXCEPTION(trelvane::Failure,
                              TipsFileReader::appendTips(QStringLiteral("/nonexistent/x"), read));
@@ -114,10 +119,10 @@ void tst_TipsFileReader::hostileFiles_data()
     const qsizetype noiseLines = TipsFileReader::tipsIn(noise).size();
     QTest::newRow("random bytes") << noise << noiseLines << qsizetype(-1);
     QTest::newRow("NUL bytes") << QByteArray(4096, '\0') << qsizetype(1) << qsizetype(4096);
-    QTest::newRow("one line of 50 MB") << QByteArray(50 << 20, 'x') << qsizetype(1)
-                                       << qsizetype(50 << 20);
-    QTest::newRow("a million empty lines") << QByteArray("\r\n").repeated(1000000)
-                                           << qsizetype(1000000) << qsizetype(0);
+    QTest::newRow("one line of 50 MB")
+        << QByteArray(50 << 20, 'x') << qsizetype(1) << qsizetype(50 << 20);
+    QTest::newRow("a million empty lines")
+        << QByteArray("\r\n").repeated(1000000) << qsizetype(1000000) << qsizetype(0);
 }
 
 void tst_TipsFileReader::hostileFiles()

@@ -33,19 +33,23 @@ struct TipWindow {
 
     ~TipWindow() { delete form; }
 
-    void writeTips(const QByteArray &bytes, const QString &name = frmTip::TipsFileName) {
+    void writeTips(const QByteArray &bytes, const QString &name = frmTip::TipsFileName)
+    {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
     QLabel *tipText() const { return form->findChild<QLabel *>(QStringLiteral("lblTipText")); }
-    QCheckBox *check() const {
+    QCheckBox *check() const
+    {
         return form->findChild<QCheckBox *>(QStringLiteral("chkLoadTipsAtStartup"));
     }
-    QPushButton *button(const char *name) const {
+    QPushButton *button(const char *name) const
+    {
         return form->findChild<QPushButton *>(QLatin1String(name));
     }
-    bool loadAndShow() {
+    bool loadAndShow()
+    {
         form->setAttribute(Qt::WA_DeleteOnClose);
         if (!form->Load())
             return false;
@@ -84,7 +88,8 @@ private slots:
     void accessKeys();
 };
 
-void tst_frmTip::storedWindow() {
+void tst_frmTip::storedWindow()
+{
     TipWindow w;
     QCOMPARE(w.form->windowTitle(), QStringLiteral("Suggerimento del giorno"));
     QCOMPARE(w.form->geometry(), QRect(158, 160, 361, 219));
@@ -100,7 +105,8 @@ void tst_frmTip::storedWindow() {
     QCOMPARE(w.tipText()->palette().color(QPalette::Window), QColor(255, 255, 255));
 }
 
-void tst_frmTip::firstLoadStoresOneAndShowsTip() {
+void tst_frmTip::firstLoadStoresOneAndShowsTip()
+{
     TipWindow w;
     w.writeTips("primo\r\nsecondo\r\n");
     QVERIFY(w.loadAndShow());
@@ -113,7 +119,8 @@ void tst_frmTip::firstLoadStoresOneAndShowsTip() {
     QVERIFY(w.reporter.reports.isEmpty());
 }
 
-void tst_frmTip::storedZeroUnloadsUntouched() {
+void tst_frmTip::storedZeroUnloadsUntouched()
+{
     TipWindow w;
     w.writeTips("primo\r\n");
     w.settings.values.insert(SettingKey, QStringLiteral("0"));
@@ -124,13 +131,15 @@ void tst_frmTip::storedZeroUnloadsUntouched() {
     QVERIFY(!w.form->isVisible());
 }
 
-void tst_frmTip::nonZeroCountsAsOn_data() {
+void tst_frmTip::nonZeroCountsAsOn_data()
+{
     QTest::addColumn<QString>("stored");
     for (const char *text : {"1", "2", "-1", " 1", "1e9", "0.6"})
         QTest::newRow(text) << QString::fromLatin1(text);
 }
 
-void tst_frmTip::nonZeroCountsAsOn() {
+void tst_frmTip::nonZeroCountsAsOn()
+{
     QFETCH(QString, stored);
     TipWindow w;
     w.settings.values.insert(SettingKey, stored);
@@ -138,13 +147,15 @@ void tst_frmTip::nonZeroCountsAsOn() {
     QCOMPARE(w.settings.values.value(SettingKey), QStringLiteral("1"));
 }
 
-void tst_frmTip::settingThatIsNoNumberIsReported_data() {
+void tst_frmTip::settingThatIsNoNumberIsReported_data()
+{
     QTest::addColumn<QString>("stored");
     for (const char *text : {"", "abc", "1x", "99999999999", "0.4 volte"})
         QTest::newRow(text) << QString::fromLatin1(text);
 }
 
-void tst_frmTip::settingThatIsNoNumberIsReported() {
+void tst_frmTip::settingThatIsNoNumberIsReported()
+{
     QFETCH(QString, stored);
     TipWindow w;
     w.settings.values.insert(SettingKey, stored);
@@ -155,7 +166,8 @@ void tst_frmTip::settingThatIsNoNumberIsReported() {
     QCOMPARE(w.settings.values.value(SettingKey), stored);
 }
 
-void tst_frmTip::failingStoreIsReported() {
+void tst_frmTip::failingStoreIsReported()
+{
     {
         TipWindow w;
         w.settings.failReads = true;
@@ -173,7 +185,8 @@ void tst_frmTip::failingStoreIsReported() {
     }
 }
 
-void tst_frmTip::checkBoxStoresAtOnce() {
+void tst_frmTip::checkBoxStoresAtOnce()
+{
     TipWindow w;
     QVERIFY(w.loadAndShow());
     QTest::mouseClick(w.check(), Qt::LeftButton);
@@ -183,7 +196,8 @@ void tst_frmTip::checkBoxStoresAtOnce() {
     QVERIFY(w.form->isVisible());
 }
 
-void tst_frmTip::missingFileText() {
+void tst_frmTip::missingFileText()
+{
     TipWindow w;
     QVERIFY(w.loadAndShow());
     const QString text = w.tipText()->text();
@@ -197,7 +211,8 @@ void tst_frmTip::missingFileText() {
     QCOMPARE(w.tipText()->text(), text);
 }
 
-void tst_frmTip::fileWithoutLinesLeavesLabelEmpty() {
+void tst_frmTip::fileWithoutLinesLeavesLabelEmpty()
+{
     TipWindow w;
     w.writeTips("");
     QVERIFY(w.loadAndShow());
@@ -206,7 +221,8 @@ void tst_frmTip::fileWithoutLinesLeavesLabelEmpty() {
     QCOMPARE(w.tipText()->text(), QString());
 }
 
-void tst_frmTip::randomPick_data() {
+void tst_frmTip::randomPick_data()
+{
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<float>("r");
     QTest::addColumn<QString>("shown");
@@ -220,7 +236,8 @@ void tst_frmTip::randomPick_data() {
     QTest::newRow("largest r, n = 1") << QByteArray("solo") << largestBelowOne << "solo";
 }
 
-void tst_frmTip::randomPick() {
+void tst_frmTip::randomPick()
+{
     QFETCH(QByteArray, file);
     QFETCH(float, r);
     QFETCH(QString, shown);
@@ -232,7 +249,8 @@ void tst_frmTip::randomPick() {
     QCOMPARE(w.tipText()->text(), shown);
 }
 
-void tst_frmTip::loadTipsAppends() {
+void tst_frmTip::loadTipsAppends()
+{
     TipWindow w;
     w.writeTips("1\r\n2\r\n3\r\n");
     const QString path = w.dir.filePath(frmTip::TipsFileName);
@@ -245,7 +263,8 @@ void tst_frmTip::loadTipsAppends() {
     QCOMPARE(w.tipText()->text(), QStringLiteral("1")); // fourth
 }
 
-void tst_frmTip::loadTipsMisses() {
+void tst_frmTip::loadTipsMisses()
+{
     TipWindow w;
     w.writeTips("1\r\n");
     QVERIFY(QDir(w.dir.path()).mkdir(QStringLiteral("cartella")));
@@ -263,14 +282,16 @@ void tst_frmTip::loadTipsMisses() {
     QCOMPARE(w.tipText()->text(), QStringLiteral("1"));
 }
 
-void tst_frmTip::tipsFileNameIgnoresCase() {
+void tst_frmTip::tipsFileNameIgnoresCase()
+{
     TipWindow w;
     w.writeTips("minuscolo\r\n", QStringLiteral("suggerim.txt"));
     QVERIFY(w.form->Load());
     QCOMPARE(w.tipText()->text(), QStringLiteral("minuscolo"));
 }
 
-void tst_frmTip::unreadableTipsFileIsReported() {
+void tst_frmTip::unreadableTipsFileIsReported()
+{
     // Found by the search, but every read fails.
     TipWindow w;
     QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), w.dir.filePath(frmTip::TipsFileName)));
@@ -280,7 +301,8 @@ void tst_frmTip::unreadableTipsFileIsReported() {
     QCOMPARE(w.settings.values.value(SettingKey), QStringLiteral("1"));
 }
 
-void tst_frmTip::tipShownAsPlainText() {
+void tst_frmTip::tipShownAsPlainText()
+{
     TipWindow w;
     w.writeTips("<b>grassetto</b> <img src=\"http://127.0.0.1:1/x.png\"> a < b\r\n");
     QVERIFY(w.loadAndShow());
@@ -289,13 +311,15 @@ void tst_frmTip::tipShownAsPlainText() {
              QStringLiteral("<b>grassetto</b> <img src=\"http://127.0.0.1:1/x.png\"> a < b"));
 }
 
-void tst_frmTip::escAndEnterClose_data() {
+void tst_frmTip::escAndEnterClose_data()
+{
     QTest::addColumn<int>("key");
     QTest::newRow("Esc") << int(Qt::Key_Escape);
     QTest::newRow("Enter") << int(Qt::Key_Return);
 }
 
-void tst_frmTip::escAndEnterClose() {
+void tst_frmTip::escAndEnterClose()
+{
     QFETCH(int, key);
     TipWindow w;
     QVERIFY(w.loadAndShow());
@@ -303,7 +327,8 @@ void tst_frmTip::escAndEnterClose() {
     QTRY_VERIFY(w.form.isNull()); // unloaded and deleted
 }
 
-void tst_frmTip::enterOnNextShowsAnotherTip() {
+void tst_frmTip::enterOnNextShowsAnotherTip()
+{
     TipWindow w;
     w.writeTips("1\r\n2\r\n3\r\n");
     w.random.values = {0.0f, 0.5f};
@@ -314,7 +339,8 @@ void tst_frmTip::enterOnNextShowsAnotherTip() {
     QVERIFY(w.form->isVisible());
 }
 
-void tst_frmTip::accessKeys() {
+void tst_frmTip::accessKeys()
+{
     TipWindow w;
     w.writeTips("Premete &X && poi Invio\r\n");
     w.random.values = {0.0f};

@@ -3,7 +3,8 @@
 
 #include <string>
 
-int main() {
+int main()
+{
     char path[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     const std::string marker = std::string(path, length) + ".ran";

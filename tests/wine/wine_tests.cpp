@@ -20,7 +20,8 @@ namespace {
 int passed = 0;
 int failed = 0;
 
-void check(bool ok, const char *what, int line) {
+void check(bool ok, const char *what, int line)
+{
     if (ok) {
         ++passed;
     } else {
@@ -37,7 +38,8 @@ const char *const Marker = "C:\\trelvane\\MSINFO32.EXE.ran";
 class RecordingStarter : public ProgramStarter {
 public:
     std::vector<std::string> asked;
-    void start(const std::string &path, int windowStyle) override {
+    void start(const std::string &path, int windowStyle) override
+    {
         asked.push_back(path);
         m_real.start(path, windowStyle);
     }
@@ -54,7 +56,8 @@ struct Fixture {
     SysInfoLauncher launcher{registry, files, starter, [this] { ++messages; }};
 };
 
-void setText(const char *key, const char *name, const std::string &data, DWORD size) {
+void setText(const char *key, const char *name, const std::string &data, DWORD size)
+{
     HKEY handle = nullptr;
     RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
                     nullptr);
@@ -62,7 +65,8 @@ void setText(const char *key, const char *name, const std::string &data, DWORD s
     RegCloseKey(handle);
 }
 
-void removeValue(const char *key, const char *name) {
+void removeValue(const char *key, const char *name)
+{
     HKEY handle = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_ALL_ACCESS, &handle) == ERROR_SUCCESS) {
         RegDeleteValueA(handle, name);
@@ -70,7 +74,8 @@ void removeValue(const char *key, const char *name) {
     }
 }
 
-bool waitForMarker() {
+bool waitForMarker()
+{
     for (int i = 0; i < 100; ++i) {
         if (GetFileAttributesA(Marker) != INVALID_FILE_ATTRIBUTES)
             return true;
@@ -79,7 +84,8 @@ bool waitForMarker() {
     return false;
 }
 
-void getKeyValue() {
+void getKeyValue()
+{
     Fixture f;
     const char *key = "SOFTWARE\\Trelvane\\Prova";
     std::string value = "prima";
@@ -134,7 +140,8 @@ void getKeyValue() {
     CHECK(!unterminated && value.empty());
 }
 
-void startSysInfo() {
+void startSysInfo()
+{
     const char *pathKey = SysInfoLauncher::PathKey;
     {
         // Try 1 missing, the directory of try 2 holds the program.
@@ -193,7 +200,8 @@ void startSysInfo() {
     }
 }
 
-void fileTest() {
+void fileTest()
+{
     SystemFileTest files;
     CHECK(files.findFile(Program) == "MSINFO32.EXE");
     CHECK(files.findFile(Dir).empty());
@@ -206,7 +214,8 @@ void fileTest() {
 
 } // namespace
 
-int main() {
+int main()
+{
     getKeyValue();
     startSysInfo();
     fileTest();
