@@ -227,8 +227,11 @@ def run_once(kind, display, url, home):
             results["start-up: tip window shown (ms)"] = (tip[2] - start) / 1e6
         win = window[1]
 
+        # Qt creates a window anew when its first web view shows: follow the title, not the id.
+        # surf shows its state before the title: "-- | Piccola".
         def titled(title):
-            return display.wait_event(lambda e: e[0] == "title" and e[1] == win and e[3] == title, 60)
+            return display.wait_event(lambda e: e[0] == "title" and (
+                e[3] == title or e[3].endswith("| " + title)), 60)
 
         if kind == "surf":
             results["navigate: small page (ms)"] = (titled("Piccola")[2] - start) / 1e6

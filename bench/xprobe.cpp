@@ -124,7 +124,7 @@ int go(xcb_connection_t *c, xcb_window_t window, const char *url)
     const xcb_atom_t property = atom(c, "_SURF_GO");
     std::printf("%lld\n", now());
     std::fflush(stdout);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_STRING, 8,
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, atom(c, "UTF8_STRING"), 8,
                         uint32_t(std::strlen(url)), url);
     xcb_flush(c);
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
