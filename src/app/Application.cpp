@@ -31,9 +31,14 @@ Application::Application()
     , m_random(std::make_unique<ClockSeededRandom>())
     , m_files(std::make_unique<SystemFileTest>())
     , m_starter(std::make_unique<SystemProgramStarter>())
-    , m_profile(new QWebEngineProfile(m_info.EXEName, qApp))
 {
-    m_browser = std::make_unique<frmBrowser>(new WebEngineBrowser(m_profile), *m_reporter);
+    // A profile of its own keeps cookies and cache between runs; made when the engine starts.
+    auto profile = [this] {
+        if (!m_profile)
+            m_profile = new QWebEngineProfile(m_info.EXEName, qApp);
+        return m_profile;
+    };
+    m_browser = std::make_unique<frmBrowser>(new WebEngineBrowser(profile), *m_reporter);
     m_messageBox->setOwner(m_browser.get());
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), m_browser.get());
     help->setObjectName(QStringLiteral("aboutShortcut"));

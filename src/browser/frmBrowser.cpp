@@ -146,8 +146,10 @@ void frmBrowser::wireSignals()
     cboAddress->installEventFilter(this);
     connect(cboAddress, &QComboBox::activated, this, [this] {
         // The box's own handling of Enter activates it too: that is no pick from the list.
-        if (!m_boxHandlesEnter)
+        if (!m_boxHandlesEnter) {
             raiseAddressClick();
+            showPage();
+        }
     });
     connect(tbToolBar, &QToolBar::actionTriggered, this, [this](QAction *button) {
         atHandlerEdge(m_reporter, [&] { tbToolBar_ButtonClick(button); });
@@ -206,10 +208,20 @@ bool frmBrowser::eventFilter(QObject *watched, QEvent *event)
     atHandlerEdge(m_reporter, [&] { cboAddress_KeyPress(KeyAscii); });
     if (KeyAscii != Enter)
         return false;
-    // The key goes on to the box's own handling, which must not pass for a pick.
-    const QScopedValueRollback guard(m_boxHandlesEnter, true);
-    static_cast<QObject *>(cboAddress)->event(event);
+    {
+        // The key goes on to the box's own handling, which must not pass for a pick.
+        const QScopedValueRollback guard(m_boxHandlesEnter, true);
+        static_cast<QObject *>(cboAddress)->event(event);
+    }
+    showPage();
     return true;
+}
+
+void frmBrowser::showPage()
+{
+    // As in other browsers, an address confirmed in the box hands the keyboard to the page; the
+    // box's blinking cursor would otherwise keep repainting the window while nothing happens.
+    brwWebBrowser->setFocus(Qt::OtherFocusReason);
 }
 
 void frmBrowser::alignTopControls()

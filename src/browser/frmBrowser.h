@@ -54,6 +54,7 @@ private:
     void UpdateAddressHistory(QString url);
 
     void raiseAddressClick();
+    void showPage();
     void selectAddressEntry(int index);
     void setCaption(const QString &caption);
     void alignTopControls();

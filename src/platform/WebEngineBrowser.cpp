@@ -3,6 +3,7 @@
 #include "AddressResolver.h"
 #include "Failure.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
@@ -12,19 +13,39 @@
 
 namespace trelvane {
 
-WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QWidget *parent)
+WebEngineBrowser::WebEngineBrowser(ProfileSource profile, QWidget *parent)
     : WebBrowserControl(parent)
+    , m_profile(std::move(profile))
     , m_view(new QWebEngineView(this))
 {
     m_view->setObjectName(QStringLiteral("webView"));
-    m_view->setPage(new QWebEnginePage(profile, m_view));
     setFocusProxy(m_view);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+}
 
-    QWebEnginePage *page = m_view->page();
+WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QWidget *parent)
+    : WebEngineBrowser([profile] { return profile; }, parent)
+{
+}
+
+void WebEngineBrowser::showEvent(QShowEvent *event)
+{
+    WebBrowserControl::showEvent(event);
+    // Starting the engine takes a while: let the window show first.
+    if (!m_page)
+        QTimer::singleShot(0, this, [this] { page(); });
+}
+
+QWebEnginePage *WebEngineBrowser::page()
+{
+    if (m_page)
+        return m_page;
+    m_page = new QWebEnginePage(m_profile(), m_view);
+    m_view->setPage(m_page);
+    QWebEnginePage *page = m_page;
     connect(page, &QWebEnginePage::loadStarted, this, &WebEngineBrowser::onLoadStarted);
     connect(page, &QWebEnginePage::loadFinished, this, &WebEngineBrowser::onLoadFinished);
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
@@ -32,11 +53,14 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QWidget *parent)
     // A link or script that asks for a new window opens the page here instead.
     connect(page, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest &request) { load(request.requestedUrl()); });
+    return m_page;
 }
 
 bool WebEngineBrowser::isSameDocument(const QUrl &url) const
 {
-    const QUrl current = m_view->url();
+    if (!m_page)
+        return false;
+    const QUrl current = m_page->url();
     return url.hasFragment() && !current.isEmpty() &&
            url.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment);
 }
@@ -49,7 +73,7 @@ void WebEngineBrowser::load(const QUrl &url)
     // request on. Loads that stay inside the document and scripts start no load at all.
     if (!isSameDocument(url) && url.scheme() != QLatin1String("javascript"))
         m_busy = true;
-    m_view->load(url);
+    page()->load(url);
 }
 
 void WebEngineBrowser::Navigate(const QString &address)
@@ -59,8 +83,8 @@ void WebEngineBrowser::Navigate(const QString &address)
 
 void WebEngineBrowser::GoBack()
 {
-    QWebEngineHistory *history = m_view->history();
-    if (!history->canGoBack())
+    QWebEngineHistory *history = m_page ? m_page->history() : nullptr;
+    if (!history || !history->canGoBack())
         throw Failure("Non c'è una pagina precedente.");
     if (!isSameDocument(history->backItem().url()))
         m_busy = true;
@@ -69,8 +93,8 @@ void WebEngineBrowser::GoBack()
 
 void WebEngineBrowser::GoForward()
 {
-    QWebEngineHistory *history = m_view->history();
-    if (!history->canGoForward())
+    QWebEngineHistory *history = m_page ? m_page->history() : nullptr;
+    if (!history || !history->canGoForward())
         throw Failure("Non c'è una pagina successiva.");
     if (!isSameDocument(history->forwardItem().url()))
         m_busy = true;
@@ -79,10 +103,10 @@ void WebEngineBrowser::GoForward()
 
 void WebEngineBrowser::Refresh()
 {
-    if (m_view->url().isEmpty())
+    if (!m_page || m_page->url().isEmpty())
         return;
     m_busy = true;
-    m_view->reload();
+    m_page->triggerAction(QWebEnginePage::Reload);
 }
 
 void WebEngineBrowser::GoSearch()
@@ -92,19 +116,22 @@ void WebEngineBrowser::GoSearch()
 
 void WebEngineBrowser::Stop()
 {
-    m_view->stop();
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Stop);
     m_busy = false;
 }
 
 QString WebEngineBrowser::LocationName() const
 {
-    const QString title = m_view->title();
+    if (!m_page)
+        return {};
+    const QString title = m_page->title();
     return title.isEmpty() ? LocationURL() : title;
 }
 
 QString WebEngineBrowser::LocationURL() const
 {
-    return m_view->url().toString();
+    return m_page ? m_page->url().toString() : QString();
 }
 
 void WebEngineBrowser::onLoadStarted()

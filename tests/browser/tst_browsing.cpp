@@ -184,15 +184,15 @@ void tst_browsing::newWindowOpensHere()
 {
     typeAndEnter(m_server.typed(QStringLiteral("/opener.html")));
     waitForCaption(QStringLiteral("Pagina B"));
-    QVERIFY(m_browser->view()->history()->canGoBack());
+    QVERIFY(m_browser->page()->history()->canGoBack());
 }
 
 void tst_browsing::rendererCrashLeavesWindowUsable()
 {
     typeAndEnter(m_server.typed(QStringLiteral("/a.html")));
     waitForCaption(QStringLiteral("Pagina A"));
-    QSignalSpy gone(m_browser->view()->page(), &QWebEnginePage::renderProcessTerminated);
-    m_browser->view()->load(QUrl(QStringLiteral("chrome://crash")));
+    QSignalSpy gone(m_browser->page(), &QWebEnginePage::renderProcessTerminated);
+    m_browser->page()->load(QUrl(QStringLiteral("chrome://crash")));
     QTRY_COMPARE_WITH_TIMEOUT(gone.size(), 1, 20000);
     QTRY_VERIFY(!m_browser->Busy());
     typeAndEnter(m_server.typed(QStringLiteral("/b.html")));

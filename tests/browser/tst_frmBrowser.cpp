@@ -222,6 +222,8 @@ void tst_frmBrowser::enterNavigatesToBoxTextOnce()
     QVERIFY(w.timer()->isActive());
     // The box's own handling of Enter added nothing to the list.
     QCOMPARE(w.box()->count(), 1);
+    // The page has the keyboard now, as in other browsers.
+    QVERIFY(w.browser->hasFocus());
 }
 
 void tst_frmBrowser::otherKeysDoNothing_data()
