@@ -1,6 +1,7 @@
 // The limit Trelvane is measured against: one Qt WebEngine view and nothing else. It loads the
 // address given at once or, with --on-enter, the addresses given one after another, each when
-// Enter is pressed; the page's title is its window title.
+// Enter is pressed; the page's title is its window title, as soon as it is known or, with
+// --title-at-load-end, once the load has ended, where a browser that shows its busy state does.
 #include <QApplication>
 #include <QShortcut>
 #include <QUrl>
@@ -12,10 +13,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool onEnter = args.removeAll(QStringLiteral("--on-enter")) > 0;
+    const bool atLoadEnd = args.removeAll(QStringLiteral("--title-at-load-end")) > 0;
 
     QWebEngineView view;
     view.resize(436, 342);
-    QObject::connect(&view, &QWebEngineView::titleChanged, &view, &QWidget::setWindowTitle);
+    if (atLoadEnd)
+        QObject::connect(&view, &QWebEngineView::loadFinished, &view,
+                         [&view] { view.setWindowTitle(view.title()); });
+    else
+        QObject::connect(&view, &QWebEngineView::titleChanged, &view, &QWidget::setWindowTitle);
     if (onEnter) {
         auto *enter = new QShortcut(QKeySequence(Qt::Key_Return), &view);
         enter->setContext(Qt::ApplicationShortcut);

@@ -4,8 +4,10 @@
     python3 bench/run.py [--rounds 7]
 
 Builds what it needs in build-bench/, starts Xvfb and a web server on 127.0.0.1, and runs the
-programs interleaved (Trelvane, limit, surf, Trelvane, ...) for the rounds asked. The limit is
-bench/minimal.cpp: one Qt WebEngine view that loads the address given and shows the page's title.
+programs interleaved (Trelvane, limit, limit at load end, surf, Trelvane, ...) for the rounds
+asked. The limit is bench/minimal.cpp: one Qt WebEngine view that loads the address given and shows
+the page's title as soon as the engine knows it; "limit at load end" shows it when the load ends,
+as a browser does that shows "busy" while it loads.
 Prints a table of medians with min and max, and the ratios of Trelvane to each reference.
 """
 import argparse
@@ -23,7 +25,6 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build-bench")
-TICK = os.sysconf("SC_CLK_TCK")
 TIP_TITLE = "Suggerimento del giorno"
 EXTRA_PACKAGES = ["surf", "xdotool", "libxcb-xtest0-dev", "xvfb", "xauth"]
 
@@ -157,21 +158,25 @@ def tree(root):
 
 
 def cpu(root):
-    """CPU seconds (user + sys) used so far by each process of the tree."""
+    """CPU seconds used so far by each thread of the tree, to the nanosecond (schedstat)."""
     result = {}
     for pid in tree(root):
         try:
-            with open("/proc/%d/stat" % pid) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            result[pid] = (int(fields[11]) + int(fields[12])) / TICK
+            tasks = os.listdir("/proc/%d/task" % pid)
         except OSError:
-            pass
+            continue
+        for task in tasks:
+            try:
+                with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                    result[(pid, task)] = int(f.read().split()[0]) / 1e9
+            except OSError:
+                pass
     return result
 
 
 def cpu_since(root, before):
     now = cpu(root)
-    return sum(now[pid] - before.get(pid, 0) for pid in now)
+    return sum(now[task] - before.get(task, 0) for task in now)
 
 
 def pss_mib(root):
@@ -205,9 +210,11 @@ def run_once(kind, display, url, home):
     env = dict(display.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
     if kind == "Trelvane":
         cmd = [os.path.join(BUILD, "src", "trelvane")]
-    elif kind == "limit":
+    elif kind.startswith("limit"):
         cmd = [os.path.join(BUILD, "bench", "bench_minimal"), "--on-enter",
                url("/small.html"), url("/big.html"), url("/slow.html")]
+        if kind == "limit at load end":
+            cmd.insert(1, "--title-at-load-end")
     else:
         cmd = ["surf", url("/small.html")]
     start = time.monotonic_ns()
@@ -238,20 +245,26 @@ def run_once(kind, display, url, home):
         time.sleep(1.0)
         if kind == "Trelvane":
             display.xdotool("mousemove", "600", "500", "click", "1")
-        elif kind == "limit":
+        elif kind.startswith("limit"):
             display.xdotool("mousemove", "200", "200", "click", "1")
         time.sleep(0.3)
 
-        def request(path):
+        def prepare(path):
             display.drain()
-            if kind == "surf":
-                return display.probe("go", str(win), url(path))
             if kind == "Trelvane":
                 display.xdotool("key", "alt+i")
                 display.xdotool("key", "ctrl+a")
                 display.xdotool("type", "--delay", "0", url(path)[len("http://"):])
-                time.sleep(0.1)
+            time.sleep(0.3)
+
+        def send(path):
+            if kind == "surf":
+                return display.probe("go", str(win), url(path))
             return display.probe("key", "Return")
+
+        def request(path):
+            prepare(path)
+            return send(path)
 
         if kind != "surf":
             sent = request("/small.html")
@@ -261,8 +274,9 @@ def run_once(kind, display, url, home):
         sent = request("/big.html")
         results["navigate: 1 MB page (ms)"] = (titled("Grande")[2] - sent) / 1e6
         time.sleep(0.5)
+        prepare("/slow.html")
         before = cpu(proc.pid)
-        request("/slow.html")
+        send("/slow.html")
         titled("Lenta")
         results["CPU: 3 s load (s)"] = cpu_since(proc.pid, before)
         time.sleep(0.5)
@@ -337,7 +351,7 @@ def main():
         return "http://127.0.0.1:%d%s" % (port, path)
 
     display = Display()
-    programs = ["Trelvane", "limit", "surf"]
+    programs = ["Trelvane", "limit", "limit at load end", "surf"]
     samples = {p: {} for p in programs}
     work = tempfile.mkdtemp(prefix="trelvane-bench-")
     try:
