@@ -10,7 +10,6 @@
 #include "platform/RegistryApi.h"
 #include "platform/Twips.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -62,8 +61,8 @@ QLabel *label(const QString &caption, QWidget *parent, const char *name, const T
 frmAbout::frmAbout(const AppInfo &app, std::unique_ptr<RegistryApi> registry, FileTest &files,
                    ProgramStarter &starter, MessageBox &messages, FailureReporter &reporter,
                    QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : FormDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_app(app)
     , m_reporter(reporter)
     , m_registry(std::move(registry))
@@ -92,6 +91,7 @@ void frmAbout::createControls()
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setProperty("Tag", cmdOK->text());
     cmdOK->setDefault(true);
+    setCancelButton(cmdOK);
     placeTwips(cmdOK, {4245, 2625, 1260, 345});
 
     cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
@@ -130,17 +130,7 @@ void frmAbout::setVisible(bool visible)
         winId();
         NativeWindow::setSkipTaskbar(this);
     }
-    QDialog::setVisible(visible);
-}
-
-void frmAbout::keyPressEvent(QKeyEvent *event)
-{
-    // Esc presses the cancel button, OK.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        cmdOK->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    FormDialog::setVisible(visible);
 }
 
 void frmAbout::paintEvent(QPaintEvent *event)

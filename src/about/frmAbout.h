@@ -2,7 +2,7 @@
 
 #include "SysInfoLauncher.h"
 
-#include <QDialog>
+#include "platform/FormDialog.h"
 
 #include <memory>
 
@@ -21,7 +21,7 @@ class RegistryApi;
 
 // The about window: the application's title and version, and a button that starts the system
 // information program.
-class frmAbout : public QDialog {
+class frmAbout : public FormDialog {
 public:
     frmAbout(const AppInfo &app, std::unique_ptr<RegistryApi> registry, FileTest &files,
              ProgramStarter &starter, MessageBox &messages, FailureReporter &reporter,
@@ -40,7 +40,6 @@ public:
     void setVisible(bool visible) override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

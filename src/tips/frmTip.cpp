@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QPushButton>
 
 #include <cmath>
@@ -37,8 +36,8 @@ const QColor White(255, 255, 255);
 
 frmTip::frmTip(const AppInfo &app, SettingsStore &settings, RandomNumbers &random,
                FailureReporter &reporter, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint)
+    : FormDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowCloseButtonHint)
     , m_app(app)
     , m_settings(settings)
     , m_random(random)
@@ -73,6 +72,7 @@ void frmTip::createControls()
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
+    setCancelButton(cmdOK);
     placeTwips(cmdOK, {4080, 120, 1215, 375});
 
     // An access key in a label moves on to the next control that takes the focus: OK.
@@ -102,16 +102,6 @@ void frmTip::createControls()
 bool frmTip::Load()
 {
     return atHandlerEdge(m_reporter, [this] { Form_Load(); }) && !m_unloaded;
-}
-
-void frmTip::keyPressEvent(QKeyEvent *event)
-{
-    // Esc presses the cancel button, OK.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        cmdOK->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmTip::Unload()

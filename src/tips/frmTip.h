@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/FormDialog.h"
 #include <QStringList>
 
 class QCheckBox;
@@ -17,7 +17,7 @@ class SettingsStore;
 
 // The tip of the day: one tip at random from the tips file, the next on request, and the per-user
 // setting that says whether tips are shown at start-up.
-class frmTip : public QDialog {
+class frmTip : public FormDialog {
 public:
     frmTip(const AppInfo &app, SettingsStore &settings, RandomNumbers &random,
            FailureReporter &reporter, QWidget *parent = nullptr);
@@ -34,9 +34,6 @@ public:
     static QString missingFileText();
     // The tips file in a directory: the exact name, or failing that one that differs only in case.
     static QString tipsFilePath(const QString &directory);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void createControls();

@@ -10,6 +10,19 @@ using trelvane::TipsFileReader;
 class tst_TipsFileReader : public QObject {
     Q_OBJECT
 
+private:
+    // The bytes as a file in a temporary folder that lives as long as the test object.
+    QString writeTips(const QByteArray &bytes)
+    {
+        QFile file(m_dir.filePath(QStringLiteral("tips%1.txt").arg(++m_files)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+        return file.fileName();
+    }
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+
 private slots:
     void lines_data();
     void lines();
@@ -65,13 +78,9 @@ void tst_TipsFileReader::fileReadInChunksGivesSameTips()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, tips);
-    QTemporaryDir dir;
-    QFile file(dir.filePath("tips.txt"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    const QString path = writeTips(bytes);
     QStringList read{"earlier"};
-    TipsFileReader::appendTips(file.fileName(), read);
+    TipsFileReader::appendTips(path, read);
     QCOMPARE(read, QStringList{"earlier"} + tips);
 }
 
@@ -84,13 +93,9 @@ void tst_TipsFileReader::markersAcrossChunkBoundaries()
     bytes += QByteArray(Chunk - 2, 'b');
     bytes += "\r";
     bytes += "\xC3\xA9"; // starts the third chunk
-    QTemporaryDir dir;
-    QFile file(dir.filePath("tips.txt"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    const QString path = writeTips(bytes);
     QStringList read;
-    TipsFileReader::appendTips(file.fileName(), read);
+    TipsFileReader::appendTips(path, read);
     QCOMPARE(read.size(), 3);
     QCOMPARE(read[0], QString(Chunk - 1, u'a'));
     QCOMPARE(read[1], QString(Chunk - 2, u'b'));
@@ -130,13 +135,9 @@ void tst_TipsFileReader::hostileFiles()
     QFETCH(QByteArray, bytes);
     QFETCH(qsizetype, count);
     QFETCH(qsizetype, longest);
-    QTemporaryDir dir;
-    QFile file(dir.filePath("tips.txt"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    const QString path = writeTips(bytes);
     QStringList tips;
-    TipsFileReader::appendTips(file.fileName(), tips);
+    TipsFileReader::appendTips(path, tips);
     QCOMPARE(tips.size(), count);
     QVERIFY(count > 0);
     if (longest >= 0) {
