@@ -296,6 +296,7 @@ def tips_once(path):
     subprocess.run(["wc", "-l", path], check=True, stdout=subprocess.DEVNULL)
     wc = time.perf_counter() - begin
     return {"tips: LoadTips (s)": float(fields["seconds"]), "tips: wc -l (s)": wc,
+            "tips: split and copy, no decoding (s)": float(fields["floor_seconds"]),
             "tips: peak memory / file size": int(fields["peak_growth_kb"]) * 1024 / os.path.getsize(path)}
 
 

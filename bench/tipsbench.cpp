@@ -59,6 +59,23 @@ int main(int argc, char *argv[])
     const qint16 loaded = tip.LoadTips(QString::fromLocal8Bit(argv[1]));
     const qint64 ns = timer.nsecsElapsed();
     const long peak = statusKilobytes("VmHWM:");
-    std::printf("loaded=%d seconds=%.6f peak_growth_kb=%ld\n", loaded, ns / 1e9, peak - before);
-    return loaded ? 0 : 1;
+
+    // The floor for any reader that ends with a list of strings: split the file at CR LF and copy
+    // each line into a string of its own, with no decoding at all.
+    QFile file(QString::fromLocal8Bit(argv[1]));
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    timer.restart();
+    QStringList lines;
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype end = bytes.indexOf('\r', at);
+        if (end < 0)
+            end = bytes.size();
+        lines.append(QString::fromLatin1(bytes.constData() + at, end - at));
+        at = end + 2;
+    }
+    const qint64 floorNs = timer.nsecsElapsed();
+    std::printf("loaded=%d seconds=%.6f peak_growth_kb=%ld floor_seconds=%.6f\n", loaded, ns / 1e9,
+                peak - before, floorNs / 1e9);
+    return loaded && lines.size() ? 0 : 1;
 }

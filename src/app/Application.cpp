@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QShortcut>
+#include <QTimer>
 #include <QWebEngineProfile>
 
 namespace trelvane {
@@ -50,7 +51,8 @@ Application::~Application() = default;
 void Application::start()
 {
     m_browser->Load();
-    openTipWindow();
+    // Right after the browser window has shown: building the tip window must not hold it back.
+    QTimer::singleShot(0, m_browser.get(), [this] { openTipWindow(); });
 }
 
 int Application::run()

@@ -57,8 +57,8 @@ void tst_Application::tipWindowOpensOverBrowser()
     Application app;
     app.start();
     QVERIFY(app.browserWindow()->isVisible());
-    QWidget *tip = visibleNamed("frmTip");
-    QVERIFY(tip);
+    QWidget *tip = nullptr;
+    QTRY_VERIFY((tip = visibleNamed("frmTip")));
     QVERIFY(tip->parentWidget() == nullptr); // a window of its own, with its taskbar button
     QVERIFY(QTest::qWaitForWindowActive(tip));
     // No tips file beside this test program: the instructions show.
@@ -75,15 +75,19 @@ void tst_Application::noTipWindowWhenTurnedOff()
     Application app;
     app.start();
     QVERIFY(app.browserWindow()->isVisible());
-    QCoreApplication::processEvents();
+    QTest::qWait(100);
     QVERIFY(!visibleNamed("frmTip"));
 }
 
 void tst_Application::f1OpensAboutWindow()
 {
+    // Tips off, so that nothing covers the browser window.
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "tst_Application",
+                       "tst_Application");
+    settings.setValue("Options/Show Tips at Startup", "0");
+    settings.sync();
     Application app;
     app.start();
-    delete visibleNamed("frmTip");
     app.browserWindow()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(app.browserWindow()));
     QTest::keyClick(app.browserWindow(), Qt::Key_F1);
