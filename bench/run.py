@@ -285,6 +285,8 @@ def run_once(kind, display, url, home):
         results["CPU: 10 s idle (s)"] = cpu_since(proc.pid, before)
     finally:
         stop(proc)
+        # Let the engine's helpers finish dying before the next program starts.
+        time.sleep(2)
     return results
 
 

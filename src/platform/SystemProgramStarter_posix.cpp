@@ -26,6 +26,9 @@ void SystemProgramStarter::start(const std::string &path, int /*windowStyle*/)
         fail(ENOENT, path);
     std::string file = path;
     std::replace(file.begin(), file.end(), '\\', '/');
+    // The same file, but no interpreter that the file names can take its name for options.
+    if (file.front() == '-')
+        file.insert(0, "./");
     char *const argv[] = {file.data(), nullptr};
 
     // The grandchild runs the program; the child exits at once, so nothing is left to wait for.

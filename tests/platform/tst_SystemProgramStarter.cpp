@@ -21,6 +21,7 @@ private slots:
     void unstartablePathsFail();
     void nothingButTheNamedFileRuns_data();
     void nothingButTheNamedFileRuns();
+    void leadingDashIsAFileName();
     void fileTest_data();
     void fileTest();
 
@@ -99,6 +100,16 @@ void tst_SystemProgramStarter::nothingButTheNamedFileRuns()
     QTRY_VERIFY(QFile::exists(marker));
     QTest::qWait(50);
     QVERIFY(!QFile::exists(pwned));
+}
+
+void tst_SystemProgramStarter::leadingDashIsAFileName()
+{
+    // No program parses the path as options: "-rf" is the file of that name, here.
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    QVERIFY_THROWS_EXCEPTION(std::system_error, m_starter.start("-rf", 1));
+    const QString marker = makeMarkerProgram(m_dir.filePath(QStringLiteral("-rf")));
+    m_starter.start("-rf", 1);
+    QTRY_VERIFY(QFile::exists(marker));
 }
 
 void tst_SystemProgramStarter::fileTest_data()

@@ -304,11 +304,15 @@ void tst_frmTip::unreadableTipsFileIsReported()
 void tst_frmTip::tipShownAsPlainText()
 {
     TipWindow w;
-    w.writeTips("<b>grassetto</b> <img src=\"http://127.0.0.1:1/x.png\"> a < b\r\n");
+    w.writeTips("<b>grassetto</b> <img src=\"http://127.0.0.1:1/x.png\"> a < b"
+                " \xE2\x80\xAE"
+                "destra \x01\x1b[31m\r\n");
     QVERIFY(w.loadAndShow());
     QCOMPARE(w.tipText()->textFormat(), Qt::PlainText);
     QCOMPARE(w.tipText()->text(),
-             QStringLiteral("<b>grassetto</b> <img src=\"http://127.0.0.1:1/x.png\"> a < b"));
+             QString::fromUtf8("<b>grassetto</b> <img src=\"http://127.0.0.1:1/x.png\"> a < b"
+                               " \xE2\x80\xAE"
+                               "destra \x01\x1b[31m"));
 }
 
 void tst_frmTip::escAndEnterClose_data()
