@@ -45,13 +45,12 @@ QWebEnginePage *WebEngineBrowser::page()
         return m_page;
     m_page = new QWebEnginePage(m_profile(), m_view);
     m_view->setPage(m_page);
-    QWebEnginePage *page = m_page;
-    connect(page, &QWebEnginePage::loadStarted, this, &WebEngineBrowser::onLoadStarted);
-    connect(page, &QWebEnginePage::loadFinished, this, &WebEngineBrowser::onLoadFinished);
-    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+    connect(m_page, &QWebEnginePage::loadStarted, this, &WebEngineBrowser::onLoadStarted);
+    connect(m_page, &QWebEnginePage::loadFinished, this, &WebEngineBrowser::onLoadFinished);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             &WebEngineBrowser::onRendererGone);
     // A link or script that asks for a new window opens the page here instead.
-    connect(page, &QWebEnginePage::newWindowRequested, this,
+    connect(m_page, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest &request) { load(request.requestedUrl()); });
     return m_page;
 }
