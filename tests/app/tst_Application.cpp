@@ -24,6 +24,13 @@ private slots:
     void f1OpensAboutWindow();
 
 private:
+    static void turnTipsOff()
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "tst_Application",
+                           "tst_Application");
+        settings.setValue("Options/Show Tips at Startup", "0");
+        settings.sync();
+    }
     static QWidget *visibleNamed(const char *name)
     {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -68,10 +75,7 @@ void tst_Application::tipWindowOpensOverBrowser()
 
 void tst_Application::noTipWindowWhenTurnedOff()
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "tst_Application",
-                       "tst_Application");
-    settings.setValue("Options/Show Tips at Startup", "0");
-    settings.sync();
+    turnTipsOff();
     Application app;
     app.start();
     QVERIFY(app.browserWindow()->isVisible());
@@ -82,10 +86,7 @@ void tst_Application::noTipWindowWhenTurnedOff()
 void tst_Application::f1OpensAboutWindow()
 {
     // Tips off, so that nothing covers the browser window.
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "tst_Application",
-                       "tst_Application");
-    settings.setValue("Options/Show Tips at Startup", "0");
-    settings.sync();
+    turnTipsOff();
     Application app;
     app.start();
     app.browserWindow()->activateWindow();

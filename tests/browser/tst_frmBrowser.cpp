@@ -1,5 +1,4 @@
-#include "FakeWebBrowser.h"
-#include "RecordingReporter.h"
+#include "BrowserWindow.h"
 #include "TestMain.h"
 
 #include "browser/frmBrowser.h"
@@ -19,42 +18,6 @@
 using namespace trelvane;
 
 Q_DECLARE_METATYPE(trelvane::TwipsRect)
-
-namespace {
-
-struct Window {
-    RecordingReporter reporter;
-    FakeWebBrowser *browser = new FakeWebBrowser;
-    std::unique_ptr<frmBrowser> form = std::make_unique<frmBrowser>(browser, reporter);
-
-    QComboBox *box() const { return form->findChild<QComboBox *>(QStringLiteral("cboAddress")); }
-    QTimer *timer() const { return form->findChild<QTimer *>(QStringLiteral("timTimer")); }
-    QToolBar *toolbar() const { return form->findChild<QToolBar *>(QStringLiteral("tbToolBar")); }
-    QAction *button(const QString &key) const { return toolbar()->findChild<QAction *>(key); }
-    QString caption() const { return form->windowTitle(); }
-
-    void load()
-    {
-        form->Load();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-    void typeAndEnter(const QString &text)
-    {
-        box()->setFocus();
-        box()->setEditText(text);
-        QTest::keyClick(box(), Qt::Key_Return);
-    }
-    // A click on a toolbar button with the given key, as the toolbar reports it.
-    void click(const QString &key)
-    {
-        QAction button(key);
-        button.setData(key);
-        emit toolbar()->actionTriggered(&button);
-    }
-    void waitIdle() { QTRY_VERIFY(!timer()->isActive()); }
-};
-
-} // namespace
 
 class tst_frmBrowser : public QObject {
     Q_OBJECT
@@ -95,7 +58,7 @@ private slots:
 
 void tst_frmBrowser::storedLayoutAfterLoad()
 {
-    Window w;
+    BrowserWindow w;
     w.load();
     QCOMPARE(w.form->geometry(), QRect(204, 223, 436, 342));
     QCOMPARE(twipsGeometry(w.box()), (TwipsRect{50, 330, 6440, 315}));
@@ -139,7 +102,7 @@ void tst_frmBrowser::layoutFollowsClientArea()
     QFETCH(QSize, pixels);
     QFETCH(TwipsRect, box);
     QFETCH(TwipsRect, browser);
-    Window w;
+    BrowserWindow w;
     w.load();
     w.form->resize(pixels);
     QTRY_COMPARE(w.form->size(), pixels);
@@ -151,7 +114,7 @@ void tst_frmBrowser::layoutFollowsClientArea()
 
 void tst_frmBrowser::resizeTwiceGivesSameLayout()
 {
-    Window w;
+    BrowserWindow w;
     w.load();
     w.form->resize(500, 400);
     QTRY_COMPARE(w.form->size(), QSize(500, 400));
@@ -165,7 +128,7 @@ void tst_frmBrowser::resizeTwiceGivesSameLayout()
 
 void tst_frmBrowser::toolbarButtons()
 {
-    Window w;
+    BrowserWindow w;
     const QList<QAction *> actions = w.toolbar()->actions();
     QStringList keys, tips;
     for (QAction *action : actions) {
@@ -190,7 +153,7 @@ void tst_frmBrowser::startingAddressIsNavigatedUnchanged_data()
 void tst_frmBrowser::startingAddressIsNavigatedUnchanged()
 {
     QFETCH(QString, address);
-    Window w;
+    BrowserWindow w;
     w.form->setStartingAddress(address);
     w.load();
     QCOMPARE(w.box()->currentText(), address);
@@ -213,7 +176,7 @@ void tst_frmBrowser::enterNavigatesToBoxTextOnce_data()
 void tst_frmBrowser::enterNavigatesToBoxTextOnce()
 {
     QFETCH(QString, text);
-    Window w;
+    BrowserWindow w;
     w.load();
     w.box()->addItem(QStringLiteral("http://other/"));
     w.typeAndEnter(text);
@@ -240,7 +203,7 @@ void tst_frmBrowser::otherKeysDoNothing()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    Window w;
+    BrowserWindow w;
     w.load();
     w.box()->setFocus();
     QTest::keyClick(w.box(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -250,7 +213,7 @@ void tst_frmBrowser::otherKeysDoNothing()
 
 void tst_frmBrowser::pickFromListNavigates()
 {
-    Window w;
+    BrowserWindow w;
     w.load();
     w.box()->addItems({QStringLiteral("http://a/"), QStringLiteral("http://b/")});
     w.box()->setCurrentIndex(0);
@@ -284,7 +247,7 @@ void tst_frmBrowser::toolbarCommands()
 {
     QFETCH(QString, key);
     QFETCH(QString, call);
-    Window w;
+    BrowserWindow w;
     w.load();
     w.browser->busy = true;
     w.button(key)->trigger();
@@ -304,7 +267,7 @@ void tst_frmBrowser::unknownKeyOnlyEnablesTimer_data()
 void tst_frmBrowser::unknownKeyOnlyEnablesTimer()
 {
     QFETCH(QString, key);
-    Window w;
+    BrowserWindow w;
     w.load();
     w.browser->locationName = QStringLiteral("Pagina");
     w.click(key);
@@ -316,7 +279,7 @@ void tst_frmBrowser::unknownKeyOnlyEnablesTimer()
 
 void tst_frmBrowser::stopEndsPollingAndShowsName()
 {
-    Window w;
+    BrowserWindow w;
     w.load();
     w.browser->busy = true;
     w.typeAndEnter(QStringLiteral("slow.example"));
@@ -335,7 +298,7 @@ void tst_frmBrowser::stopEndsPollingAndShowsName()
 
 void tst_frmBrowser::ticksShowBusyThenName()
 {
-    Window w;
+    BrowserWindow w;
     w.load();
     w.browser->busy = true;
     w.typeAndEnter(QStringLiteral("a.example"));
@@ -350,7 +313,7 @@ void tst_frmBrowser::ticksShowBusyThenName()
 
 void tst_frmBrowser::emptyLocationNameGivesEmptyCaption()
 {
-    Window w;
+    BrowserWindow w;
     w.load();
     w.browser->locationName = QStringLiteral("x");
     emit w.browser->DownloadComplete();
@@ -363,7 +326,7 @@ void tst_frmBrowser::emptyLocationNameGivesEmptyCaption()
 
 void tst_frmBrowser::downloadCompleteWhileBusy()
 {
-    Window w;
+    BrowserWindow w;
     w.load();
     w.browser->busy = true;
     w.browser->locationName = QStringLiteral("Parziale");
@@ -376,7 +339,7 @@ void tst_frmBrowser::downloadCompleteWhileBusy()
 
 void tst_frmBrowser::refusedCommandIsSkipped()
 {
-    Window w;
+    BrowserWindow w;
     w.load();
     w.browser->failing = {QStringLiteral("GoBack")};
     w.browser->locationName = QStringLiteral("Qui");
@@ -389,7 +352,7 @@ void tst_frmBrowser::refusedCommandIsSkipped()
 
 void tst_frmBrowser::navigateFailureFromEnterIsSkipped()
 {
-    Window w;
+    BrowserWindow w;
     w.load();
     w.browser->failing = {QStringLiteral("Navigate")};
     w.typeAndEnter(QStringLiteral("x"));
@@ -399,7 +362,7 @@ void tst_frmBrowser::navigateFailureFromEnterIsSkipped()
 
 void tst_frmBrowser::navigateFailureFromPickIsReported()
 {
-    Window w;
+    BrowserWindow w;
     w.load();
     w.box()->addItem(QStringLiteral("http://a/"));
     w.browser->failing = {QStringLiteral("Navigate")};
@@ -410,7 +373,7 @@ void tst_frmBrowser::navigateFailureFromPickIsReported()
 
 void tst_frmBrowser::timerFailureIsReported()
 {
-    Window w;
+    BrowserWindow w;
     w.load();
     w.browser->failing = {QStringLiteral("Busy")};
     w.click(QStringLiteral("Refresh"));
@@ -422,7 +385,7 @@ void tst_frmBrowser::timerFailureIsReported()
 
 void tst_frmBrowser::stopStepsStandAlone()
 {
-    Window w;
+    BrowserWindow w;
     w.load();
     w.browser->failing = {QStringLiteral("Stop")};
     w.browser->locationName = QStringLiteral("Nome");
@@ -434,7 +397,7 @@ void tst_frmBrowser::stopStepsStandAlone()
 
 void tst_frmBrowser::loadGoesOnWhenResizeFails()
 {
-    Window w;
+    BrowserWindow w;
     w.browser->failing = {QStringLiteral("Resize")};
     w.form->setStartingAddress(QStringLiteral("a.example"));
     w.form->Load();
@@ -451,7 +414,7 @@ void tst_frmBrowser::loadGoesOnWhenResizeFails()
 
 void tst_frmBrowser::resizeFailureIsReported()
 {
-    Window w;
+    BrowserWindow w;
     w.load();
     w.browser->failing = {QStringLiteral("Resize")};
     w.form->resize(600, 500);
@@ -463,7 +426,7 @@ void tst_frmBrowser::resizeFailureIsReported()
 
 void tst_frmBrowser::addressHistoryMostRecentFirst()
 {
-    Window w;
+    BrowserWindow w;
     w.load();
     w.browser->completeLoad(QStringLiteral("http://a/"), QStringLiteral("A"));
     w.browser->completeLoad(QStringLiteral("http://b/"), QStringLiteral("B"));
@@ -478,7 +441,7 @@ void tst_frmBrowser::addressHistoryMostRecentFirst()
 
 void tst_frmBrowser::addressHistoryPickDoesNotNavigate()
 {
-    Window w;
+    BrowserWindow w;
     w.load();
     w.browser->completeLoad(QStringLiteral("http://a/"), QStringLiteral("A"));
     // The selection made while the list was updated raised a click that did nothing.
@@ -495,7 +458,7 @@ void tst_frmBrowser::addressHistoryPickDoesNotNavigate()
 
 void tst_frmBrowser::altIFocusesAddressBox()
 {
-    Window w;
+    BrowserWindow w;
     w.load();
     QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
     w.browser->setFocus();
@@ -506,7 +469,7 @@ void tst_frmBrowser::altIFocusesAddressBox()
 
 void tst_frmBrowser::tabOrder()
 {
-    Window w;
+    BrowserWindow w;
     w.load();
     w.browser->setFocusPolicy(Qt::StrongFocus);
     w.browser->setFocus();

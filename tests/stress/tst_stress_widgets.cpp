@@ -1,5 +1,4 @@
-#include "FakeWebBrowser.h"
-#include "RecordingReporter.h"
+#include "BrowserWindow.h"
 #include "TestMain.h"
 
 #include "browser/frmBrowser.h"
@@ -26,12 +25,11 @@ private slots:
 
 void tst_stress_widgets::randomResizes()
 {
-    RecordingReporter reporter;
-    auto *browser = new FakeWebBrowser;
-    frmBrowser form(browser, reporter);
-    form.Load();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *box = form.findChild<QComboBox *>(QStringLiteral("cboAddress"));
+    BrowserWindow w;
+    w.load();
+    frmBrowser &form = *w.form;
+    FakeWebBrowser *browser = w.browser;
+    QComboBox *box = w.box();
     QRandomGenerator random(20261218);
     for (int i = 0; i < 10000; ++i) {
         // Mostly small sizes, where the computed sizes fall below zero.
@@ -50,20 +48,18 @@ void tst_stress_widgets::randomResizes()
         QCOMPARE(browserRect, (TwipsRect{50, 1215, float(std::max(0.0, w - 100)),
                                          float(std::max(0.0, h - 1315))}));
     }
-    QVERIFY(reporter.reports.isEmpty());
+    QVERIFY(w.reporter.reports.isEmpty());
     QCOMPARE(form.windowTitle(), QString());
 }
 
 void tst_stress_widgets::clicksEntersAndTicks()
 {
-    RecordingReporter reporter;
-    auto *browser = new FakeWebBrowser;
-    frmBrowser form(browser, reporter);
-    form.Load();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *box = form.findChild<QComboBox *>(QStringLiteral("cboAddress"));
-    auto *timer = form.findChild<QTimer *>(QStringLiteral("timTimer"));
-    const QList<QAction *> buttons = form.findChild<QToolBar *>()->actions();
+    BrowserWindow w;
+    w.load();
+    frmBrowser &form = *w.form;
+    FakeWebBrowser *browser = w.browser;
+    QComboBox *box = w.box();
+    const QList<QAction *> buttons = w.toolbar()->actions();
     QRandomGenerator random(7);
     for (int i = 0; i < 3000; ++i) {
         browser->busy = random.bounded(2);
@@ -89,9 +85,9 @@ void tst_stress_widgets::clicksEntersAndTicks()
     }
     QVERIFY(box->count() <= 50);
     browser->busy = false;
-    QTRY_VERIFY(!timer->isActive());
+    w.waitIdle();
     QCOMPARE(form.windowTitle(), browser->locationName);
-    QVERIFY(reporter.reports.isEmpty());
+    QVERIFY(w.reporter.reports.isEmpty());
 }
 
 TRELVANE_TEST_MAIN(tst_stress_widgets)
