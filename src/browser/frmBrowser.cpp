@@ -33,6 +33,7 @@ const QString frmBrowser::BusyCaption = QStringLiteral("Elaborazione in corso...
 namespace {
 
 constexpr qint16 Enter = 13;
+constexpr qint16 LineFeed = 10;
 constexpr QColor MaskColour(192, 192, 192);
 
 struct ToolbarButton {
@@ -54,8 +55,11 @@ constexpr ToolbarButton ToolbarButtons[] = {
 // over; keys that type nothing raise no key-press event.
 std::optional<qint16> typedCharacter(const QKeyEvent &event)
 {
+    // Alt with a key types nothing; Ctrl with Enter types a line feed, as on Windows.
+    if (event.modifiers() & Qt::AltModifier)
+        return std::nullopt;
     if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
-        return Enter;
+        return (event.modifiers() & Qt::ControlModifier) ? LineFeed : Enter;
     if (event.text().isEmpty())
         return std::nullopt;
     return qint16(event.text().at(0).unicode());

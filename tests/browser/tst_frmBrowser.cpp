@@ -195,6 +195,8 @@ void tst_frmBrowser::otherKeysDoNothing_data()
     QTest::addColumn<int>("modifiers");
     QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier);
     QTest::newRow("line feed") << int(Qt::Key_J) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Enter, a line feed") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+    QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier);
     QTest::newRow("space") << int(Qt::Key_Space) << int(Qt::NoModifier);
     QTest::newRow("arrow") << int(Qt::Key_Left) << int(Qt::NoModifier);
 }
