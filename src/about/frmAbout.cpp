@@ -126,10 +126,8 @@ bool frmAbout::Load()
 
 void frmAbout::setVisible(bool visible)
 {
-    if (visible && !isVisible()) {
-        winId();
+    if (visible && !isVisible())
         NativeWindow::setSkipTaskbar(this);
-    }
     FormDialog::setVisible(visible);
 }
 

@@ -175,9 +175,11 @@ void frmBrowser::Load()
 void frmBrowser::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
-        winId();
-        NativeWindow::setSkipTaskbar(this);
-        NativeWindow::setCaption(this, windowTitle());
+        // A new native window gets its state from the WinIdChange it raises.
+        if (testAttribute(Qt::WA_WState_Created))
+            applyNativeState();
+        else
+            winId();
     }
     QWidget::setVisible(visible);
 }
@@ -186,11 +188,15 @@ bool frmBrowser::event(QEvent *event)
 {
     // The web engine's first view makes Qt create the window anew, with the application's name in
     // an empty caption and without the taskbar state: set both again on every new window.
-    if (event->type() == QEvent::WinIdChange && testAttribute(Qt::WA_WState_Created)) {
-        NativeWindow::setSkipTaskbar(this);
-        NativeWindow::setCaption(this, windowTitle());
-    }
+    if (event->type() == QEvent::WinIdChange && testAttribute(Qt::WA_WState_Created))
+        applyNativeState();
     return QWidget::event(event);
+}
+
+void frmBrowser::applyNativeState()
+{
+    NativeWindow::setSkipTaskbar(this);
+    NativeWindow::setCaption(this, windowTitle());
 }
 
 void frmBrowser::resizeEvent(QResizeEvent *event)

@@ -57,6 +57,7 @@ private:
     void showPage();
     void selectAddressEntry(int index);
     void setCaption(const QString &caption);
+    void applyNativeState();
     void alignTopControls();
 
     FailureReporter &m_reporter;
