@@ -49,6 +49,12 @@ QWebEnginePage *WebEngineBrowser::page()
     connect(m_page, &QWebEnginePage::loadFinished, this, &WebEngineBrowser::onLoadFinished);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             &WebEngineBrowser::onRendererGone);
+    // The engine may report a page's title only after the load has ended, and a page may change
+    // its title later: that too completes what the control shows.
+    connect(m_page, &QWebEnginePage::titleChanged, this, [this] {
+        if (!m_busy)
+            emit DownloadComplete();
+    });
     // A link or script that asks for a new window opens the page here instead.
     connect(m_page, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest &request) { load(request.requestedUrl()); });

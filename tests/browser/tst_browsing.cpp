@@ -37,6 +37,7 @@ private slots:
     void blankAddressLoadsNothing();
     void noHistoryIsAFailure();
     void newWindowOpensHere();
+    void titleSetAfterLoadIsShown();
     void rendererCrashLeavesWindowUsable();
 
 private:
@@ -75,6 +76,11 @@ void tst_browsing::initTestCase()
                      "<html><head><title>Apre</title></head><body>"
                      "<a id='l' href='/b.html' target='_blank'>b</a>"
                      "<script>document.getElementById('l').click()</script></body></html>");
+    m_server.addPage(
+        "/late-title.html",
+        "<html><head><title>Prima</title></head><body><script>"
+        "addEventListener('load', () => setTimeout(() => document.title = 'Dopo', 300))"
+        "</script></body></html>");
     m_profile = new QWebEngineProfile(this);
 }
 
@@ -185,6 +191,13 @@ void tst_browsing::newWindowOpensHere()
     typeAndEnter(m_server.typed(QStringLiteral("/opener.html")));
     waitForCaption(QStringLiteral("Pagina B"));
     QVERIFY(m_browser->page()->history()->canGoBack());
+}
+
+void tst_browsing::titleSetAfterLoadIsShown()
+{
+    typeAndEnter(m_server.typed(QStringLiteral("/late-title.html")));
+    waitForCaption(QStringLiteral("Prima"));
+    waitForCaption(QStringLiteral("Dopo"));
 }
 
 void tst_browsing::rendererCrashLeavesWindowUsable()
