@@ -170,12 +170,13 @@ void frmAbout::StartSysInfo()
 qint16 frmAbout::GetKeyValue(qint32 KeyRoot, const QString &KeyName, const QString &SubKeyRef,
                              QString &KeyVal)
 {
-    std::string value = CodePage::fromText(KeyVal).toStdString();
+    const std::string passed = CodePage::fromText(KeyVal).toStdString();
+    std::string value = passed;
     const bool read = m_launcher.GetKeyValue(KeyRoot, CodePage::fromText(KeyName).toStdString(),
                                              CodePage::fromText(SubKeyRef).toStdString(), value);
-    const QString text = CodePage::toText(value);
-    if (!read || text != KeyVal)
-        KeyVal = text;
+    // A value that is not converted leaves the caller's text exactly as it was.
+    if (value != passed)
+        KeyVal = CodePage::toText(value);
     return read ? -1 : 0;
 }
 
