@@ -4,8 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev qt6-qpa-plugins libxcb1-dev libgl-dev
-          xvfb xauth g++-mingw-w64-x86-64 wine64 clang-14 libclang-rt-14-dev)
+packages=(cmake ninja-build g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev
+          bubblewrap xdg-dbus-proxy fonts-dejavu-core fonts-liberation2
+          googletest libgtest-dev libgmock-dev xvfb xauth openbox x11-utils
+          g++-mingw-w64-x86-64 wine64 clang-14 libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \

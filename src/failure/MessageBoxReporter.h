@@ -1,0 +1,26 @@
+#pragma once
+
+#include "FailureReporter.h"
+
+namespace trelvane {
+
+class MessageBox;
+
+// Shows each unhandled failure in a message box. A failure that arrives while a box is still
+// open (a timer that keeps failing, say) is not stacked on top of it.
+class MessageBoxReporter : public FailureReporter {
+public:
+    explicit MessageBoxReporter(MessageBox &box)
+        : m_box(box)
+    {
+    }
+    void reportDescription(const std::string &description) noexcept override;
+
+    static std::string messageFor(const std::string &description);
+
+private:
+    MessageBox &m_box;
+    bool m_showing = false;
+};
+
+} // namespace trelvane

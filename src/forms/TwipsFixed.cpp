@@ -1,0 +1,39 @@
+#include "TwipsFixed.h"
+
+namespace trelvane {
+
+void TwipsFixed::place(Gtk::Widget &child, const TwipsRect &rect)
+{
+    const PixelRect pixels = rect.toPixels();
+    m_twips[&child] = rect;
+    child.set_size_request(pixels.width, pixels.height);
+    if (child.get_parent() == this)
+        Gtk::Fixed::move(child, pixels.x, pixels.y);
+    else
+        Gtk::Fixed::put(child, pixels.x, pixels.y);
+}
+
+void TwipsFixed::moveTo(Gtk::Widget &child, float left, float top)
+{
+    TwipsRect rect = geometry(child);
+    rect.left = left;
+    rect.top = top;
+    place(child, rect);
+}
+
+TwipsRect TwipsFixed::geometry(const Gtk::Widget &child) const
+{
+    if (const auto found = m_twips.find(&child); found != m_twips.end())
+        return found->second;
+    const Gtk::Allocation a = child.get_allocation();
+    return {pixelsToTwips(a.get_x()), pixelsToTwips(a.get_y()), pixelsToTwips(a.get_width()),
+            pixelsToTwips(a.get_height())};
+}
+
+void TwipsFixed::on_remove(Gtk::Widget *child)
+{
+    m_twips.erase(child);
+    Gtk::Fixed::on_remove(child);
+}
+
+} // namespace trelvane

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace trelvane {
+
+// The per-user settings store, addressed by application name, section and key; values are
+// UTF-8 texts. Operations that cannot be carried out throw Failure.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    virtual std::string GetSetting(const std::string &appName, const std::string &section,
+                                   const std::string &key, const std::string &defaultValue) = 0;
+    virtual void SaveSetting(const std::string &appName, const std::string &section,
+                             const std::string &key, const std::string &value) = 0;
+};
+
+} // namespace trelvane

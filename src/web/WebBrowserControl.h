@@ -1,0 +1,42 @@
+#pragma once
+
+#include <gtkmm/widget.h>
+#include <sigc++/signal.h>
+
+#include <string>
+
+namespace trelvane {
+
+// The web browser control as the browser window sees it. Texts are UTF-8. Operations that
+// cannot be carried out throw Failure.
+class WebBrowserControl {
+public:
+    virtual ~WebBrowserControl() = default;
+
+    // The widget that shows the page; the browser window places it.
+    virtual Gtk::Widget &widget() = 0;
+
+    virtual void Navigate(const std::string &address) = 0;
+    virtual void GoBack() = 0;
+    virtual void GoForward() = 0;
+    virtual void Refresh() = 0;
+    virtual void GoSearch() = 0;
+    virtual void Stop() = 0;
+    virtual bool Busy() const = 0;
+    virtual std::string LocationName() const = 0;
+    virtual std::string LocationURL() const = 0;
+
+    // A load has ended, successfully or not, or what the control shows got a new name.
+    sigc::signal<void()> &signal_DownloadComplete() { return m_downloadComplete; }
+    // A top-level navigation has completed; the argument is the address now shown.
+    sigc::signal<void(const std::string &)> &signal_NavigateComplete()
+    {
+        return m_navigateComplete;
+    }
+
+protected:
+    sigc::signal<void()> m_downloadComplete;
+    sigc::signal<void(const std::string &)> m_navigateComplete;
+};
+
+} // namespace trelvane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <glib.h>
+
+#include <chrono>
+#include <functional>
+
+namespace trelvane::test {
+
+// Runs the main loop until the condition holds or the timeout passes; true when it held.
+inline bool waitUntil(const std::function<bool()> &condition,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(20))
+{
+    const gint64 deadline = g_get_monotonic_time() +
+                            std::chrono::duration_cast<std::chrono::microseconds>(timeout).count();
+    while (!condition()) {
+        if (g_get_monotonic_time() >= deadline)
+            return false;
+        // Block for at most 10 ms, so that the deadline is seen even when nothing happens.
+        GSource *wake = g_timeout_source_new(10);
+        g_source_set_callback(
+            wake, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+        g_source_attach(wake, nullptr);
+        g_main_context_iteration(nullptr, TRUE);
+        g_source_destroy(wake);
+        g_source_unref(wake);
+    }
+    return true;
+}
+
+// Runs whatever the main loop has ready, without waiting.
+inline void drainEvents()
+{
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+}
+
+} // namespace trelvane::test
