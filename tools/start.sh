@@ -3,4 +3,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-exec "${TRELVANE_BUILD_DIR:-build}/src/trelvane"
+exec "${TRELVANE_BUILD_DIR:-build}/src/app/trelvane" "$@"
