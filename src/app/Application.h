@@ -12,6 +12,7 @@ class ClockSeededRandom;
 class FailureReporter;
 class GtkMessageBox;
 class KeyFileSettingsStore;
+class RegFileRegistry;
 class SystemFileTest;
 class SystemProgramStarter;
 class WebEngine;
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<WebEngine> m_engine;
     std::unique_ptr<frmBrowser> m_browser;
     std::unique_ptr<frmTip> m_tip;
+    std::unique_ptr<RegFileRegistry> m_registry;
     std::unique_ptr<frmAbout> m_about;
 };
 

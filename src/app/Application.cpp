@@ -1,0 +1,136 @@
+#include "Application.h"
+
+#include "about/frmAbout.h"
+#include "browser/frmBrowser.h"
+#include "failure/FailureModes.h"
+#include "failure/MessageBoxReporter.h"
+#include "forms/FormsStyle.h"
+#include "forms/GtkMessageBox.h"
+#include "system/ClockSeededRandom.h"
+#include "system/RegFileRegistry.h"
+#include "system/SystemFileTest.h"
+#include "system/SystemProgramStarter.h"
+#include "system/posix/KeyFileSettingsStore.h"
+#include "tips/frmTip.h"
+#include "web/WebEngine.h"
+#include "web/WebKitBrowser.h"
+
+#include <glibmm/main.h>
+
+namespace trelvane {
+
+int Application::main(int argc, char *argv[])
+{
+    // Window positions and the taskbar state are X11 matters: on Wayland, run through XWayland.
+    gdk_set_allowed_backends("x11");
+    (void)argc;
+    (void)argv;
+    // Each start is a process of its own, with its own windows.
+    auto gtkApplication = Gtk::Application::create("org.trelvane.Trelvane",
+                                                   Gio::APPLICATION_NON_UNIQUE);
+    std::unique_ptr<Application> application;
+    gtkApplication->signal_activate().connect([&] {
+        if (application)
+            return;
+        application = std::make_unique<Application>(gtkApplication);
+        application->start();
+    });
+    const int status = gtkApplication->run();
+    application.reset();
+    return status;
+}
+
+Application::Application(Glib::RefPtr<Gtk::Application> gtkApplication)
+    : m_gtkApplication(std::move(gtkApplication))
+    , m_info(AppInfo::current())
+    , m_messageBox(std::make_unique<GtkMessageBox>(m_info.Title))
+    , m_reporter(std::make_unique<MessageBoxReporter>(*m_messageBox))
+    , m_settings(std::make_unique<KeyFileSettingsStore>())
+    , m_random(std::make_unique<ClockSeededRandom>())
+    , m_files(std::make_unique<SystemFileTest>())
+    , m_starter(std::make_unique<SystemProgramStarter>())
+    , m_engine(std::make_unique<WebEngine>(m_info.EXEName))
+{
+    FormsStyle::install();
+    m_browser = std::make_unique<frmBrowser>(std::make_unique<WebKitBrowser>(*m_engine, *m_reporter),
+                                             *m_reporter);
+    if (m_gtkApplication)
+        m_gtkApplication->add_window(*m_browser);
+    m_browser->signal_key_press_event().connect(
+        sigc::mem_fun(*this, &Application::onBrowserKeyPress), false);
+}
+
+Application::~Application() = default;
+
+void Application::start()
+{
+    m_browser->Load();
+    // Right after the browser window has shown: building the tip window must not hold it back.
+    Glib::signal_idle().connect_once(
+        [this] { atHandlerEdge(*m_reporter, [this] { openTipWindow(); }); },
+        Glib::PRIORITY_LOW);
+}
+
+void Application::openTipWindow()
+{
+    // A new window object for each opening; it may unload itself while it loads.
+    m_tip = std::make_unique<frmTip>(m_info, *m_settings, *m_random, *m_reporter);
+    if (!m_tip->Load()) {
+        m_tip.reset();
+        return;
+    }
+    if (m_gtkApplication)
+        m_gtkApplication->add_window(*m_tip);
+    m_tip->signal_hide().connect([this] {
+        // Not inside the window's own handler: it is deleted once the handler has returned.
+        Glib::signal_idle().connect_once([this] {
+            if (m_tip && !m_tip->get_visible())
+                m_tip.reset();
+        });
+    });
+    m_tip->show();
+    m_tip->present();
+}
+
+void Application::openAboutWindow()
+{
+    if (m_about) {
+        m_about->present();
+        return;
+    }
+    // The registry file is read anew for each opening: an edit shows without a restart.
+    m_registry = std::make_unique<RegFileRegistry>(
+        RegFileRegistry::defaultPath(),
+        [reporter = m_reporter.get()](const std::string &problem) {
+            reporter->reportDescription(problem);
+        });
+    m_about = std::make_unique<frmAbout>(m_info, *m_registry, *m_files, *m_starter,
+                                         *m_messageBox, *m_reporter, m_browser.get());
+    if (!m_about->Load()) {
+        m_about.reset();
+        return;
+    }
+    if (m_gtkApplication)
+        m_gtkApplication->add_window(*m_about);
+    m_about->signal_hide().connect([this] {
+        Glib::signal_idle().connect_once([this] {
+            if (m_about && !m_about->get_visible())
+                m_about.reset();
+        });
+    });
+    // Modal over the browser window, as about windows are: the browser waits until it closes.
+    m_about->set_modal(true);
+    m_about->show();
+}
+
+bool Application::onBrowserKeyPress(GdkEventKey *event)
+{
+    constexpr auto modifiers = GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK;
+    if ((event->keyval != GDK_KEY_F1 && event->keyval != GDK_KEY_Help) ||
+        (event->state & modifiers))
+        return false;
+    atHandlerEdge(*m_reporter, [this] { openAboutWindow(); });
+    return true;
+}
+
+} // namespace trelvane

@@ -1,0 +1,138 @@
+// The application as a whole, on the real engine: what opens at start-up and on F1, and a page
+// typed into the address box.
+#include "FormsTesting.h"
+#include "TestHttpServer.h"
+#include "WaitUntil.h"
+
+#include "about/frmAbout.h"
+#include "app/Application.h"
+#include "browser/frmBrowser.h"
+#include "tips/frmTip.h"
+
+#include <glibmm/main.h>
+#include <gtest/gtest.h>
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/label.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace trelvane;
+using namespace trelvane::test;
+
+namespace {
+
+// The settings of this test program, named after it as the tip window names them.
+std::filesystem::path settingsFile()
+{
+    const std::filesystem::path config = std::getenv("XDG_CONFIG_HOME");
+    return config / "tst_Application" / "tst_Application.conf";
+}
+
+void storeShowTips(const char *value)
+{
+    std::filesystem::create_directories(settingsFile().parent_path());
+    std::ofstream(settingsFile()) << "[Options]\nShow Tips at Startup=" << value << "\n";
+}
+
+// Runs the main loop until everything queued up to now, idle work included, has run.
+void settle()
+{
+    bool done = false;
+    Glib::signal_idle().connect_once([&] { done = true; }, Glib::PRIORITY_LOW + 100);
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+}
+
+class ApplicationTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove(settingsFile(), ignored);
+        setenv("TRELVANE_REGISTRY", (settingsFile().parent_path() / "registry.reg").c_str(), 1);
+    }
+};
+
+} // namespace
+
+TEST_F(ApplicationTest, TheTipWindowOpensOnItsOwnOnceTheBrowserWindowShows)
+{
+    Application app;
+    app.start();
+    EXPECT_TRUE(app.browserWindow().get_visible());
+    ASSERT_TRUE(waitUntil([&] { return app.tipWindow() && app.tipWindow()->get_mapped(); }));
+    frmTip &tip = *app.tipWindow();
+    // A window of its own, with its own taskbar button: nobody owns it.
+    EXPECT_EQ(tip.get_transient_for(), nullptr);
+    // No tips file beside this test program: the instructions show.
+    EXPECT_EQ(named<Gtk::Label>(tip, "lblTipText").get_text(), frmTip::missingFileText());
+    EXPECT_EQ(app.browserWindow().get_title(), "");
+    // The first opening stored the setting.
+    std::ifstream stored(settingsFile());
+    const std::string text((std::istreambuf_iterator<char>(stored)), {});
+    EXPECT_EQ(text, "[Options]\nShow Tips at Startup=1\n");
+}
+
+TEST_F(ApplicationTest, NoTipWindowWhenTipsAreTurnedOff)
+{
+    storeShowTips("0");
+    Application app;
+    app.start();
+    settle();
+    EXPECT_TRUE(app.browserWindow().get_visible());
+    EXPECT_EQ(app.tipWindow(), nullptr);
+}
+
+TEST_F(ApplicationTest, ClosingTheTipWindowLeavesTheBrowserWindow)
+{
+    Application app;
+    app.start();
+    ASSERT_TRUE(waitUntil([&] { return app.tipWindow() && app.tipWindow()->get_mapped(); }));
+    sendKey(*app.tipWindow(), GDK_KEY_Escape);
+    ASSERT_TRUE(waitUntil([&] { return app.tipWindow() == nullptr; }));
+    EXPECT_TRUE(app.browserWindow().get_visible());
+}
+
+TEST_F(ApplicationTest, F1OpensTheAboutWindowOverTheBrowserWindow)
+{
+    storeShowTips("0");
+    Application app;
+    app.start();
+    ASSERT_TRUE(waitUntil([&] { return app.browserWindow().get_mapped(); }));
+    sendKey(app.browserWindow(), GDK_KEY_F1);
+    ASSERT_TRUE(waitUntil([&] { return app.aboutWindow() && app.aboutWindow()->get_mapped(); }));
+    frmAbout &about = *app.aboutWindow();
+    EXPECT_EQ(about.get_transient_for(), &app.browserWindow());
+    EXPECT_TRUE(about.get_modal());
+    EXPECT_EQ(about.get_title(), "Informazioni su Trelvane");
+    EXPECT_EQ(named<Gtk::Label>(about, "lblVersion").get_text(), "Versione 1.0.3");
+    EXPECT_EQ(named<Gtk::Label>(about, "lblTitle").get_text(), "Trelvane");
+    // A second F1 while it is open opens no second window.
+    sendKey(app.browserWindow(), GDK_KEY_F1);
+    EXPECT_EQ(app.aboutWindow(), &about);
+    sendKey(about, GDK_KEY_Escape);
+    ASSERT_TRUE(waitUntil([&] { return app.aboutWindow() == nullptr; }));
+}
+
+TEST_F(ApplicationTest, AnAddressTypedIntoTheBoxLoadsAndTheCaptionShowsItsTitle)
+{
+    storeShowTips("0");
+    TestHttpServer server;
+    server.addPage("/a.html", "<html><head><title>Pagina A</title></head><body>A</body></html>");
+    Application app;
+    app.start();
+    frmBrowser &browser = app.browserWindow();
+    ASSERT_TRUE(waitUntil([&] { return browser.get_mapped(); }));
+    auto &box = named<Gtk::ComboBoxText>(browser, "cboAddress");
+    box.get_entry()->grab_focus();
+    box.get_entry()->set_text(server.typed("/a.html"));
+    sendKey(browser, GDK_KEY_Return);
+    ASSERT_TRUE(waitUntil([&] { return browser.get_title() == "Pagina A"; }));
+    // The visited address heads the list.
+    ASSERT_TRUE(waitUntil([&] { return box.get_model()->children().size() == 1; }));
+    Glib::ustring first;
+    box.get_model()->children().begin()->get_value(0, first);
+    EXPECT_EQ(first, server.url("/a.html"));
+}
