@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ProgramStarter.h"
+
+namespace trelvane {
+
+// Starts programs through the operating system, without a shell. On Linux "\" counts as a
+// directory separator, as on Windows.
+class SystemProgramStarter : public ProgramStarter {
+public:
+    void start(const std::string &path, int windowStyle) override;
+};
+
+} // namespace trelvane

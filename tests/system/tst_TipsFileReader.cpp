@@ -1,0 +1,228 @@
+#include "TempDir.h"
+
+#include "failure/Failure.h"
+#include "tips/TipList.h"
+#include "tips/TipsFileReader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace std::string_literals;
+using trelvane::Failure;
+using trelvane::TipList;
+using trelvane::TipsFileReader;
+using trelvane::test::TempDir;
+using Tips = std::vector<std::string>;
+
+namespace {
+
+Tips items(const TipList &tips)
+{
+    Tips all;
+    for (std::int32_t i = 1; i <= tips.count(); ++i)
+        all.push_back(tips.item(i));
+    return all;
+}
+
+struct LinesCase {
+    const char *name;
+    std::string bytes;
+    Tips tips;
+};
+
+const LinesCase LineCases[] = {
+    {"fiveLinesCrLf",
+     "uno\r\n\r\n  tre\r\nquattro\r\ncinque\r\n",
+     {"uno", "", "  tre", "quattro", "cinque"}},
+    {"noFinalMarker", "a\r\nb", {"a", "b"}},
+    {"crAlone", "a\rb\r", {"a", "b"}},
+    {"lfAloneStays", "a\nb\nc\n", {"a\nb\nc\n"}},
+    {"lfCr", "a\n\rb", {"a\n", "b"}},
+    {"crCrLf", "a\r\r\nb", {"a", "", "b"}},
+    {"onlyMarkers", "\r\n\r\n", {"", ""}},
+    {"oneCr", "\r", {""}},
+    {"oneLf", "\n", {"\n"}},
+    {"blanksKept", "  \r\n\t x \r\n", {"  ", "\t x "}},
+    {"emptyFile", "", {}},
+    {"utf8Accents", "perch\xC3\xA9 s\xC3\xAC\r\n", {"perché sì"}},
+    {"utf8ThreeAndFourBytes",
+     "\xE2\x82\xAC \xF0\x9F\x98\x80\r\n\xE2\x80\x9C"
+     "x\xE2\x80\x9D",
+     {"€ 😀", "“x”"}},
+    {"utf8WithBom",
+     "\xEF\xBB\xBF"
+     "ciao\r\n\xEF\xBB\xBF"
+     "x",
+     {"ciao", "\xEF\xBB\xBF"
+              "x"}},
+    {"bomAlone", "\xEF\xBB\xBF", {}},
+    {"bomThenMarker", "\xEF\xBB\xBF\r\n", {""}},
+    {"bomOf1252File",
+     "\xEF\xBB\xBF"
+     "caf\xE9",
+     {"café"}},
+    {"windows1252Accents", "perch\xE9 s\xEC\r\n\x80 \x93x\x94\r\n", {"perché sì", "€ “x”"}},
+    {"oneBadByteMakesTheWholeFile1252", "caf\xC3\xA9\r\ncaf\xE9", {"cafÃ©", "café"}},
+    {"sequenceCutByAMarkerIsNoUtf8", "a\xC3\r\xA9", {"aÃ", "©"}},
+    {"sequenceCutByTheEndIsNoUtf8", "abc\xE2\x82", {"abcâ‚"}},
+    {"overlongIsNoUtf8", "\xC0\xAF", {"À¯"}},
+    {"surrogateIsNoUtf8", "\xED\xA0\x80", {"í\xC2\xA0€"}},
+    {"undefined1252Codes", "\x81\x8D\x8F\x90\x9D", {"\u0081\u008D\u008F\u0090\u009D"}},
+    {"nulBytesKept", "a\0b\r\n"s, {"a\0b"s}},
+    {"longLines",
+     std::string(40, 'x') + "\xC3\xA9" + std::string(70, 'y') + "\r\n" + std::string(33, 'z') +
+         "\r\n" + std::string(31, 'w') + "\xE2\x82\xAC" + std::string(29, 'v'),
+     {std::string(40, 'x') + "é" + std::string(70, 'y'), std::string(33, 'z'),
+      std::string(31, 'w') + "€" + std::string(29, 'v')}},
+    {"longLinesIn1252",
+     std::string(40, 'x') + "\xE9" + std::string(70, 'y') + "\r\n" + std::string(64, 'z') + "\xC3",
+     {std::string(40, 'x') + "é" + std::string(70, 'y'), std::string(64, 'z') + "Ã"}},
+};
+
+class TipsLines : public testing::TestWithParam<LinesCase> {};
+
+std::string caseName(const testing::TestParamInfo<LinesCase> &info)
+{
+    return info.param.name;
+}
+
+} // namespace
+
+TEST_P(TipsLines, inMemoryWhateverTheChunks)
+{
+    const LinesCase &c = GetParam();
+    for (const std::size_t chunk : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(5),
+                                    std::size_t(16), std::size_t(31), std::size_t(32),
+                                    std::size_t(35), std::size_t(36), std::size_t(1) << 20}) {
+        TipList tips;
+        TipsFileReader::appendTipsIn(c.bytes, tips, chunk);
+        EXPECT_EQ(items(tips), c.tips) << "chunk " << chunk;
+    }
+}
+
+TEST_P(TipsLines, fromAFileAfterEarlierTips)
+{
+    const LinesCase &c = GetParam();
+    TempDir dir;
+    const std::string path = dir.write("tips.txt", c.bytes);
+    for (const std::size_t chunk : {std::size_t(1), std::size_t(7), std::size_t(1) << 20}) {
+        TipList tips;
+        tips.append("earlier");
+        TipsFileReader::appendTips(path, tips, chunk);
+        Tips expected{"earlier"};
+        expected.insert(expected.end(), c.tips.begin(), c.tips.end());
+        EXPECT_EQ(items(tips), expected) << "chunk " << chunk;
+    }
+    TipList tips;
+    TipsFileReader::appendTips(path, tips);
+    EXPECT_EQ(items(tips), c.tips);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TipsLines, testing::ValuesIn(LineCases), caseName);
+
+TEST(TipsFileReader, everyCutOfEveryCaseGivesTheSameTips)
+{
+    // Each case arrives in two pieces, cut at every position: nothing is lost at the cut, a CR LF
+    // across it is one marker, and a sequence across it is whole.
+    for (const LinesCase &c : LineCases) {
+        for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+            TipList tips;
+            TipsFileReader::appendTipsIn(c.bytes, tips, cut == 0 ? c.bytes.size() + 1 : cut);
+            ASSERT_EQ(items(tips), c.tips) << c.name << " cut " << cut;
+        }
+    }
+}
+
+TEST(TipsFileReader, markersAndSequencesAcrossReads)
+{
+    // CR LF and CR, and two-, three- and four-byte sequences, at each place around the reads.
+    for (const std::size_t chunk : {std::size_t(4), std::size_t(32), std::size_t(33),
+                                    std::size_t(35), std::size_t(64), std::size_t(1) << 20}) {
+        for (std::size_t before = chunk - 4; before < chunk + 4; ++before) {
+            const std::string lead(before, 'a');
+            const std::string bytes = lead + "\r\n" + lead + "\r" + lead + "\xC3\xA9" + lead +
+                                      "\xE2\x82\xAC\r" + lead + "\xF0\x9F\x98\x80";
+            TipList tips;
+            TipsFileReader::appendTipsIn(bytes, tips, chunk);
+            EXPECT_EQ(items(tips), (Tips{lead, lead, lead + "é" + lead + "€", lead + "😀"}))
+                << "chunk " << chunk << " before " << before;
+        }
+    }
+}
+
+TEST(TipsFileReader, markersAcrossTheDefaultChunks)
+{
+    // The file is read a mebibyte at a time: put a CR LF and a CR across the boundaries.
+    constexpr std::size_t Chunk = std::size_t(1) << 20;
+    std::string bytes(Chunk - 1, 'a');
+    bytes += "\r\n";
+    bytes += std::string(Chunk - 2, 'b');
+    bytes += "\r";
+    bytes += "\xC3\xA9"; // starts the third chunk
+    TempDir dir;
+    const std::string path = dir.write("tips.txt", bytes);
+    TipList tips;
+    TipsFileReader::appendTips(path, tips);
+    EXPECT_EQ(items(tips), (Tips{std::string(Chunk - 1, 'a'), std::string(Chunk - 2, 'b'), "é"}));
+}
+
+TEST(TipsFileReader, missingFileOrFolderFailsAndAddsNothing)
+{
+    TempDir dir;
+    for (const std::string &path : {dir.file("manca"), dir.path(), std::string()}) {
+        TipList tips;
+        tips.append("kept");
+        EXPECT_THROW(TipsFileReader::appendTips(path, tips), Failure) << path;
+        EXPECT_EQ(items(tips), Tips{"kept"});
+    }
+}
+
+TEST(TipsFileReader, hostileFiles)
+{
+    TempDir dir;
+    {
+        std::string noise(1 << 20, '\0');
+        std::uint32_t state = 12345;
+        for (char &c : noise) {
+            state = state * 1103515245u + 12345u;
+            c = char(state >> 24);
+        }
+        TipList whole, bytewise;
+        TipsFileReader::appendTips(dir.write("noise", noise), whole);
+        TipsFileReader::appendTipsIn(noise, bytewise, 1);
+        EXPECT_GT(whole.count(), 0);
+        EXPECT_EQ(items(whole), items(bytewise));
+    }
+    {
+        TipList tips;
+        TipsFileReader::appendTips(dir.write("nul", std::string(4096, '\0')), tips);
+        EXPECT_EQ(items(tips), Tips{std::string(4096, '\0')});
+    }
+    {
+        TipList tips;
+        TipsFileReader::appendTips(dir.write("long", std::string(50 << 20, 'x')), tips);
+        ASSERT_EQ(tips.count(), 1);
+        EXPECT_EQ(tips.item(1).size(), std::size_t(50) << 20);
+    }
+    {
+        std::string empties;
+        for (int i = 0; i < 1000000; ++i)
+            empties += "\r\n";
+        TipList tips;
+        TipsFileReader::appendTips(dir.write("empties", empties), tips);
+        ASSERT_EQ(tips.count(), 1000000);
+        EXPECT_EQ(tips.item(1), "");
+        EXPECT_EQ(tips.item(1000000), "");
+    }
+}
+
+TEST(TipsFileReader, secondReadAppendsAgain)
+{
+    TempDir dir;
+    const std::string path = dir.write("tips.txt", "1\r\n2\r\n3\r\n");
+    TipList tips;
+    TipsFileReader::appendTips(path, tips);
+    TipsFileReader::appendTips(path, tips);
+    EXPECT_EQ(items(tips), (Tips{"1", "2", "3", "1", "2", "3"}));
+}
