@@ -1,0 +1,487 @@
+#include "frmBrowser.h"
+
+#include "failure/FailureModes.h"
+#include "failure/FailureReporter.h"
+#include "forms/FormsStyle.h"
+#include "forms/WindowState.h"
+#include "web/WebBrowserControl.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gdkmm/screen.h>
+#include <glibmm/main.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/stylecontext.h>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace trelvane {
+
+namespace {
+
+namespace icons {
+#include "icons/back.xpm"
+#include "icons/forward.xpm"
+#include "icons/home.xpm"
+#include "icons/refresh.xpm"
+#include "icons/search.xpm"
+#include "icons/stop.xpm"
+} // namespace icons
+
+constexpr std::int16_t Enter = 13;
+constexpr std::int16_t LineFeed = 10;
+
+struct ButtonSettings {
+    const char *key;
+    const char *toolTip;
+    const char *const *image;
+};
+
+constexpr ButtonSettings ToolbarButtons[] = {
+    {"Back", "Indietro", icons::back},   {"Forward", "Avanti", icons::forward},
+    {"Stop", "Interrompi", icons::stop}, {"Refresh", "Aggiorna", icons::refresh},
+    {"Home", "Home", icons::home},       {"Search", "Cerca", icons::search},
+};
+
+Glib::RefPtr<Gdk::Pixbuf> toolbarImage(const char *const *xpm)
+{
+    // The image list's mask colour, light grey, is drawn transparent.
+    return Gdk::Pixbuf::create_from_xpm_data(xpm)->add_alpha(true, 192, 192, 192);
+}
+
+// The character code that a key press types, as the address box's key-press event hands it
+// over; keys that type nothing raise no key-press event. As on Windows, Alt with a key types
+// nothing, Ctrl+Enter types a line feed and Ctrl with a letter its control character.
+std::optional<std::int16_t> typedCharacter(const GdkEventKey &event)
+{
+    if (event.state & GDK_MOD1_MASK)
+        return std::nullopt;
+    const bool control = event.state & GDK_CONTROL_MASK;
+    switch (event.keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+        return control ? LineFeed : Enter;
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+    case GDK_KEY_KP_Tab:
+    case GDK_KEY_Delete:
+    case GDK_KEY_KP_Delete:
+        return std::nullopt;
+    default:
+        break;
+    }
+    gunichar c = gdk_keyval_to_unicode(event.keyval);
+    if (c == 0)
+        return std::nullopt;
+    if (control) {
+        if (c >= 'a' && c <= 'z')
+            c -= 'a' - 'A';
+        if (c >= '@' && c <= '_')
+            return std::int16_t(c - '@');
+        return std::nullopt;
+    }
+    // The code is a 16-bit unit: past the first plane, the first of the surrogate pair.
+    if (c > 0xFFFF)
+        c = 0xD800 + ((c - 0x10000) >> 10);
+    return std::int16_t(std::uint16_t(c));
+}
+
+// The stored heights: a 540-twip toolbar (36 pixels) with 24-pixel images, and a 315-twip
+// address box (21 pixels) in a 675-twip strip.
+constexpr const char *Css = R"css(
+#frmBrowser #tbToolBar { padding: 1px; }
+#frmBrowser #cboAddress entry { min-height: 0; padding-top: 2px; padding-bottom: 2px; }
+#frmBrowser #cboAddress button { min-height: 0; padding: 0 2px; }
+)css";
+
+void installStyle()
+{
+    static bool installed = false;
+    const Glib::RefPtr<Gdk::Screen> screen = Gdk::Screen::get_default();
+    if (installed || !screen)
+        return;
+    const Glib::RefPtr<Gtk::CssProvider> provider = Gtk::CssProvider::create();
+    provider->load_from_data(Css);
+    Gtk::StyleContext::add_provider_for_screen(screen, provider,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    installed = true;
+}
+
+float nonNegative(double twips)
+{
+    return float(std::max(0.0, twips));
+}
+
+// Placing a child asks for a new layout even when nothing changed: a resize handler that did
+// so would run again after every layout.
+void placeIfChanged(TwipsFixed &container, Gtk::Widget &child, const TwipsRect &rect)
+{
+    if (child.get_parent() != &container || !(container.geometry(child) == rect))
+        container.place(child, rect);
+}
+
+} // namespace
+
+frmBrowser::frmBrowser(WebBrowserControl &browser, FailureReporter &reporter)
+    : timTimer(5, [this] { onTick(); })
+    , cboAddress(true)
+    , lblAddress("&Indirizzo:")
+    , brwWebBrowser(browser)
+    , m_reporter(reporter)
+{
+    set_name("frmBrowser");
+    FormsStyle::install();
+    installStyle();
+    FormsStyle::addTo(*this);
+    WindowState::setCaption(*this, "");
+    // The stored client area: 6540 x 5130 twips, 3060 twips from the left and 3345 from the top.
+    WindowState::placeClientArea(*this, {3060, 3345, 6540, 5130});
+    WindowState::setSkipTaskbar(*this, true);
+    set_resizable(true);
+    createControls();
+    wireSignals();
+}
+
+frmBrowser::frmBrowser(std::unique_ptr<WebBrowserControl> browser, FailureReporter &reporter)
+    : frmBrowser(*browser, reporter)
+{
+    m_ownedBrowser = std::move(browser);
+}
+
+frmBrowser::~frmBrowser()
+{
+    timTimer.setEnabled(false);
+    m_downloadComplete.disconnect();
+    m_navigateComplete.disconnect();
+}
+
+void frmBrowser::createControls()
+{
+    client.set_name("client");
+
+    tbToolBar.set_name("tbToolBar");
+    tbToolBar.set_icon_size(Gtk::ICON_SIZE_LARGE_TOOLBAR);
+    for (const ButtonSettings &button : ToolbarButtons)
+        tbToolBar.addButton(button.key, button.toolTip, toolbarImage(button.image));
+    client.place(tbToolBar, {0, 0, 6540, 540});
+
+    picAddress.set_name("picAddress");
+    client.place(picAddress, {0, 540, 6540, 675});
+
+    cboAddress.set_name("cboAddress");
+    setAddressText("Combo1");
+    picAddress.place(cboAddress, {45, 300, 3795, 315});
+
+    lblAddress.set_name("lblAddress");
+    // The box itself takes no focus: its text does.
+    lblAddress.setBuddy(*cboAddress.get_entry());
+    picAddress.place(lblAddress, {45, 60, 3075, 255});
+
+    client.place(brwWebBrowser.widget(), {50, 1215, 5393, 3734});
+
+    // Tab indexes 0 to 4: the page, the label (which takes no focus), the address box, the
+    // toolbar, the address strip (which holds the label and the box).
+    client.setTabOrder({&brwWebBrowser.widget(), &picAddress, &tbToolBar});
+
+    add(client);
+    client.show_all();
+}
+
+void frmBrowser::wireSignals()
+{
+    client.signal_size_allocate().connect([this](Gtk::Allocation &) { onClientAllocated(); }, true);
+
+    Gtk::Entry &entry = *cboAddress.get_entry();
+    entry.signal_key_press_event().connect(sigc::mem_fun(*this, &frmBrowser::onAddressKeyPress),
+                                           false);
+    entry.signal_changed().connect(sigc::mem_fun(*this, &frmBrowser::onAddressTextChanged));
+    cboAddress.signal_changed().connect(sigc::mem_fun(*this, &frmBrowser::onAddressChanged));
+    cboAddress.property_popup_shown().signal_changed().connect(
+        sigc::mem_fun(*this, &frmBrowser::onPopupShownChanged));
+    // The wheel over the box would step through its list: it does nothing there.
+    cboAddress.signal_scroll_event().connect([](GdkEventScroll *) { return true; }, false);
+
+    tbToolBar.signal_ButtonClick().connect([this](ToolbarButton &button) {
+        atHandlerEdge(m_reporter, [&] { tbToolBar_ButtonClick(button); });
+    });
+
+    m_downloadComplete = brwWebBrowser.signal_DownloadComplete().connect(sigc::track_obj(
+        [this] { atHandlerEdge(m_reporter, [this] { brwWebBrowser_DownloadComplete(); }); },
+        *this));
+    // Every completed top-level load updates the address history.
+    m_navigateComplete = brwWebBrowser.signal_NavigateComplete().connect(sigc::track_obj(
+        [this](const std::string &url) {
+            atHandlerEdge(m_reporter, [&] { UpdateAddressHistory(url); });
+        },
+        *this));
+}
+
+void frmBrowser::Load()
+{
+    atHandlerEdge(m_reporter, [this] { Form_Load(); });
+}
+
+void frmBrowser::onClientAllocated()
+{
+    // Placing controls from inside the allocation would queue a new layout that GTK drops:
+    // the resize event runs right after it instead.
+    if (m_resizePending)
+        return;
+    m_resizePending = true;
+    Glib::signal_idle().connect_once(sigc::track_obj(
+                                         [this] {
+                                             m_resizePending = false;
+                                             onClientResized();
+                                         },
+                                         *this),
+                                     Glib::PRIORITY_HIGH_IDLE);
+}
+
+void frmBrowser::onClientResized()
+{
+    const int width = client.get_allocated_width();
+    const int height = client.get_allocated_height();
+    if (width == m_clientWidth && height == m_clientHeight)
+        return;
+    m_clientWidth = width;
+    m_clientHeight = height;
+    // Both strips are aligned to the top edge: their widths follow the client width.
+    const float clientWidth = pixelsToTwips(width);
+    for (Gtk::Widget *strip :
+         {static_cast<Gtk::Widget *>(&tbToolBar), static_cast<Gtk::Widget *>(&picAddress)}) {
+        TwipsRect rect = client.geometry(*strip);
+        rect.width = clientWidth;
+        placeIfChanged(client, *strip, rect);
+    }
+    atHandlerEdge(m_reporter, [this] { Form_Resize(); });
+}
+
+bool frmBrowser::onAddressKeyPress(GdkEventKey *event)
+{
+    const std::optional<std::int16_t> typed = typedCharacter(*event);
+    if (!typed)
+        return false;
+    std::int16_t KeyAscii = *typed;
+    atHandlerEdge(m_reporter, [&] { cboAddress_KeyPress(KeyAscii); });
+    if (KeyAscii == Enter)
+        showPage();
+    // The key goes on to the box's own handling.
+    return false;
+}
+
+void frmBrowser::onAddressTextChanged()
+{
+    if (!m_programChangesAddress)
+        m_userEditedAddress = true;
+}
+
+void frmBrowser::onAddressChanged()
+{
+    if (cboAddress.get_active_row_number() < 0)
+        return;
+    // The arrow keys step through the list as well: only a pick from the opened list, or the
+    // program's own selection, is a click.
+    if (m_programChangesAddress) {
+        raiseAddressClick();
+        return;
+    }
+    if (m_popupShown || m_popupJustClosed) {
+        m_popupJustClosed = false;
+        raiseAddressClick();
+        showPage();
+    }
+}
+
+void frmBrowser::onPopupShownChanged()
+{
+    m_popupShown = cboAddress.property_popup_shown();
+    if (m_popupShown)
+        return;
+    // The list closes before the picked entry is selected, within the same event.
+    m_popupJustClosed = true;
+    Glib::signal_idle().connect_once(sigc::track_obj([this] { m_popupJustClosed = false; }, *this));
+}
+
+void frmBrowser::onTick()
+{
+    atHandlerEdge(m_reporter, [this] {
+        try {
+            timTimer_Timer();
+        } catch (...) {
+            // Reported once: the next tick, 5 ms later, would fail the same way.
+            if (m_tickFailureReported)
+                return;
+            m_tickFailureReported = true;
+            throw;
+        }
+    });
+}
+
+void frmBrowser::raiseAddressClick()
+{
+    atHandlerEdge(m_reporter, [this] { cboAddress_Click(); });
+}
+
+void frmBrowser::enableTimer()
+{
+    if (!timTimer.enabled())
+        m_tickFailureReported = false;
+    timTimer.setEnabled(true);
+}
+
+void frmBrowser::showPage()
+{
+    // As in other browsers, an address confirmed in the box hands the keyboard to the page.
+    resumeNext([this] { brwWebBrowser.widget().grab_focus(); });
+}
+
+void frmBrowser::setCaption(const std::string &caption)
+{
+    WindowState::setCaption(*this, caption);
+}
+
+void frmBrowser::setAddressText(const std::string &text)
+{
+    const bool wasChanging = std::exchange(m_programChangesAddress, true);
+    cboAddress.get_entry()->set_text(text);
+    m_programChangesAddress = wasChanging;
+    m_userEditedAddress = false;
+}
+
+bool frmBrowser::userIsEditingAddress() const
+{
+    return m_userEditedAddress && cboAddress.get_entry()->is_focus();
+}
+
+void frmBrowser::Form_Load()
+{
+    resumeNext([this] { show(); });
+    resumeNext([this] { tbToolBar.Refresh(); });
+    resumeNext([this] { Form_Resize(); });
+    resumeNext([this] {
+        const TwipsRect label = picAddress.geometry(lblAddress);
+        picAddress.moveTo(cboAddress, 50, float(double(label.top) + double(label.height) + 15));
+    });
+    if (m_StartingAddress.empty())
+        return;
+    resumeNext([this] { setAddressText(m_StartingAddress); });
+    resumeNext([this] { cboAddress.append(cboAddress.get_entry_text()); });
+    resumeNext([this] { enableTimer(); });
+    resumeNext([this] { brwWebBrowser.Navigate(m_StartingAddress); });
+}
+
+void frmBrowser::Form_Resize()
+{
+    // Sizes that would fall below zero (a minimised or tiny window) are set to zero.
+    const double clientWidth = pixelsToTwips(client.get_allocated_width());
+    const double clientHeight = pixelsToTwips(client.get_allocated_height());
+
+    TwipsRect box = picAddress.geometry(cboAddress);
+    box.width = nonNegative(clientWidth - 100);
+    placeIfChanged(picAddress, cboAddress, box);
+
+    TwipsRect browser = client.geometry(brwWebBrowser.widget());
+    browser.width = nonNegative(clientWidth - 100);
+    placeIfChanged(client, brwWebBrowser.widget(), browser);
+
+    const TwipsRect strip = client.geometry(picAddress);
+    browser.height = nonNegative(clientHeight - (double(strip.top) + double(strip.height)) - 100);
+    placeIfChanged(client, brwWebBrowser.widget(), browser);
+}
+
+void frmBrowser::cboAddress_KeyPress(std::int16_t &KeyAscii)
+{
+    if (KeyAscii == Enter)
+        resumeNext([this] { cboAddress_Click(); });
+}
+
+void frmBrowser::cboAddress_Click()
+{
+    if (SuppressNavigation)
+        return;
+    enableTimer();
+    const std::string address = cboAddress.get_entry_text();
+    brwWebBrowser.Navigate(address);
+}
+
+void frmBrowser::tbToolBar_ButtonClick(ToolbarButton &Button)
+{
+    resumeNext([this] { enableTimer(); });
+    std::string key;
+    resumeNext([&] { key = Button.key(); });
+
+    if (key == "Back") {
+        resumeNext([this] { brwWebBrowser.GoBack(); });
+    } else if (key == "Forward") {
+        resumeNext([this] { brwWebBrowser.GoForward(); });
+    } else if (key == "Refresh") {
+        resumeNext([this] { brwWebBrowser.Refresh(); });
+    } else if (key == "Home") {
+        resumeNext([this] { brwWebBrowser.Navigate(HomeAddress); });
+    } else if (key == "Search") {
+        resumeNext([this] { brwWebBrowser.GoSearch(); });
+    } else if (key == "Stop") {
+        resumeNext([this] { timTimer.setEnabled(false); });
+        resumeNext([this] { brwWebBrowser.Stop(); });
+        resumeNext([this] { setCaption(brwWebBrowser.LocationName()); });
+    }
+}
+
+void frmBrowser::timTimer_Timer()
+{
+    if (brwWebBrowser.Busy()) {
+        setCaption(BusyCaption);
+        return;
+    }
+    timTimer.setEnabled(false);
+    setCaption(brwWebBrowser.LocationName());
+}
+
+void frmBrowser::brwWebBrowser_DownloadComplete()
+{
+    resumeNext([this] { setCaption(brwWebBrowser.LocationName()); });
+}
+
+void frmBrowser::UpdateAddressHistory(std::string /*url*/)
+{
+    setCaption(brwWebBrowser.LocationName());
+    int index = 0;
+    bool found = false;
+    const int count = int(cboAddress.get_model()->children().size());
+    for (; index < count; ++index) {
+        Glib::ustring entry;
+        cboAddress.get_model()->children()[index].get_value(0, entry);
+        if (entry.raw() == brwWebBrowser.LocationURL()) {
+            found = true;
+            break;
+        }
+    }
+    // Cleared however this ends: left set, it would stop every later navigation.
+    struct ClearSuppression {
+        std::int16_t &flag;
+        ~ClearSuppression() { flag = 0; }
+    } clearSuppression{SuppressNavigation};
+    SuppressNavigation = -1;
+    if (found)
+        cboAddress.remove_text(index);
+    cboAddress.insert(0, brwWebBrowser.LocationURL());
+    // What the user is typing at this moment stays; the list is updated all the same.
+    if (userIsEditingAddress())
+        return;
+    const bool wasChanging = std::exchange(m_programChangesAddress, true);
+    struct Restore {
+        bool &flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{m_programChangesAddress, wasChanging};
+    cboAddress.set_active(0);
+    m_userEditedAddress = false;
+    // Typing into a box that has the keyboard replaces the address, as after Alt+I.
+    if (cboAddress.get_entry()->is_focus())
+        cboAddress.get_entry()->select_region(0, -1);
+}
+
+} // namespace trelvane

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "ClientArea.h"
+#include "KeyedToolbar.h"
+#include "Timer.h"
+
+#include "forms/AccessKeyLabel.h"
+#include "forms/TwipsFixed.h"
+
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/window.h>
+#include <sigc++/connection.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace trelvane {
+
+class FailureReporter;
+class WebBrowserControl;
+
+// The main window: a toolbar, an address box and the web browser control, with the busy
+// indication in the caption. Its controls are public, as the forms runtime's are; its state and
+// handlers are its own.
+class frmBrowser : public Gtk::Window {
+public:
+    // The control must outlive the window. Failures that leave a handler go to the reporter.
+    frmBrowser(WebBrowserControl &browser, FailureReporter &reporter);
+    // The window owns the control.
+    frmBrowser(std::unique_ptr<WebBrowserControl> browser, FailureReporter &reporter);
+    ~frmBrowser() override;
+
+    std::string StartingAddress() const { return m_StartingAddress; }
+    void setStartingAddress(const std::string &address) { m_StartingAddress = address; }
+
+    // Raises the window's load event.
+    void Load();
+
+    static constexpr const char *HomeAddress = "it.wikipedia.org";
+    static constexpr const char *BusyCaption = "Elaborazione in corso...";
+
+private:
+    std::unique_ptr<WebBrowserControl> m_ownedBrowser;
+
+public:
+    ClientArea client;
+    KeyedToolbar tbToolBar;
+    Timer timTimer;
+    TwipsFixed picAddress;
+    Gtk::ComboBoxText cboAddress;
+    AccessKeyLabel lblAddress;
+    WebBrowserControl &brwWebBrowser;
+
+private:
+    void createControls();
+    void wireSignals();
+
+    void Form_Load();
+    void Form_Resize();
+    void cboAddress_KeyPress(std::int16_t &KeyAscii);
+    void cboAddress_Click();
+    void tbToolBar_ButtonClick(ToolbarButton &Button);
+    void timTimer_Timer();
+    void brwWebBrowser_DownloadComplete();
+    void UpdateAddressHistory(std::string url);
+
+    void onClientAllocated();
+    void onClientResized();
+    bool onAddressKeyPress(GdkEventKey *event);
+    void onAddressChanged();
+    void onAddressTextChanged();
+    void onPopupShownChanged();
+    void onTick();
+    void raiseAddressClick();
+    void enableTimer();
+    void showPage();
+    void setCaption(const std::string &caption);
+    void setAddressText(const std::string &text);
+    bool userIsEditingAddress() const;
+
+    FailureReporter &m_reporter;
+
+    std::string m_StartingAddress;
+    std::int16_t SuppressNavigation = 0;
+
+    bool m_resizePending = false;
+    int m_clientWidth = -1;
+    int m_clientHeight = -1;
+    // The program is changing the address box: what it does there is neither typing nor a pick.
+    bool m_programChangesAddress = false;
+    // The text in the box was changed by the user since the program last set it.
+    bool m_userEditedAddress = false;
+    bool m_popupShown = false;
+    // The list's popup has just closed: a selection that follows at once was picked from it.
+    bool m_popupJustClosed = false;
+    // A tick that keeps failing is reported once until the timer is enabled anew.
+    bool m_tickFailureReported = false;
+    sigc::connection m_downloadComplete;
+    sigc::connection m_navigateComplete;
+};
+
+} // namespace trelvane
