@@ -1,0 +1,135 @@
+#include "WebEngine.h"
+
+#include "GlRenderer.h"
+
+#include <glib/gstdio.h>
+
+#include <memory>
+
+namespace trelvane {
+
+namespace {
+
+struct GFreeDeleter {
+    void operator()(void *p) const { g_free(p); }
+};
+using GText = std::unique_ptr<char, GFreeDeleter>;
+
+std::string inDirectory(const char *base, const std::string &appName)
+{
+    const GText path(g_build_filename(base, appName.c_str(), nullptr));
+    g_mkdir_with_parents(path.get(), 0700);
+    return path.get();
+}
+
+bool isDirectory(const char *path)
+{
+    return path && g_file_test(path, G_FILE_TEST_IS_DIR);
+}
+
+} // namespace
+
+bool WebEngine::wantsCompositing()
+{
+    const char *choice = g_getenv("TRELVANE_COMPOSITING");
+    if (choice && g_ascii_strcasecmp(choice, "on") == 0)
+        return true;
+    if (choice && g_ascii_strcasecmp(choice, "off") == 0)
+        return false;
+    return !GlRenderer::rendersInSoftware();
+}
+
+bool WebEngine::canSandbox()
+{
+    if (!g_file_test("/usr/bin/bwrap", G_FILE_TEST_IS_EXECUTABLE))
+        return false;
+    const char *bus = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (bus && *bus && !g_file_test("/usr/bin/xdg-dbus-proxy", G_FILE_TEST_IS_EXECUTABLE))
+        return false;
+    return true;
+}
+
+std::string WebEngine::unusedFileName(const std::string &directory, const std::string &name)
+{
+    const std::size_t dot = name.rfind('.');
+    // "archive.tar.gz" keeps ".gz" only; a leading dot is part of the name.
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExtension ? name.substr(0, dot) : name;
+    const std::string extension = hasExtension ? name.substr(dot) : std::string();
+    for (unsigned n = 0;; ++n) {
+        const std::string candidate =
+            n == 0 ? name : stem + " (" + std::to_string(n) + ")" + extension;
+        const GText path(g_build_filename(directory.c_str(), candidate.c_str(), nullptr));
+        if (!g_file_test(path.get(), G_FILE_TEST_EXISTS) &&
+            !g_file_test((std::string(path.get()) + ".wkdownload").c_str(), G_FILE_TEST_EXISTS))
+            return path.get();
+    }
+}
+
+gboolean WebEngine::onDecideDestination(WebKitDownload *download, gchar *suggested, gpointer)
+{
+    // The engine's own choice deletes a file that is already there under the same name.
+    const char *special = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    const std::string directory = isDirectory(special) ? special : g_get_home_dir();
+    const GText base(g_path_get_basename(suggested && *suggested ? suggested : "download"));
+    std::string name = base.get();
+    if (name == "." || name == ".." || name == G_DIR_SEPARATOR_S)
+        name = "download";
+    webkit_download_set_allow_overwrite(download, FALSE);
+    webkit_download_set_destination(download, unusedFileName(directory, name).c_str());
+    return TRUE;
+}
+
+void WebEngine::onDownloadStarted(WebKitWebContext *, WebKitDownload *download, gpointer)
+{
+    g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), nullptr);
+}
+
+WebEngine::WebEngine(const std::string &appName)
+    : m_dataDirectory(inDirectory(g_get_user_data_dir(), appName))
+    , m_cacheDirectory(inDirectory(g_get_user_cache_dir(), appName))
+    , m_compositing(wantsCompositing())
+{
+    WebKitWebsiteDataManager *data =
+        webkit_website_data_manager_new("base-data-directory", m_dataDirectory.c_str(),
+                                        "base-cache-directory", m_cacheDirectory.c_str(), nullptr);
+    m_context = webkit_web_context_new_with_website_data_manager(data);
+    // Without this the cookies live only as long as the program.
+    const GText cookies(g_build_filename(m_dataDirectory.c_str(), "cookies.sqlite", nullptr));
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(data), cookies.get(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    g_object_unref(data);
+
+    if (canSandbox())
+        webkit_web_context_set_sandbox_enabled(m_context, TRUE);
+    webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    const char *const languages[] = {"it-IT", "it", "en", nullptr};
+    webkit_web_context_set_preferred_languages(m_context, languages);
+    m_handlers.push_back(
+        g_signal_connect(m_context, "download-started", G_CALLBACK(onDownloadStarted), this));
+
+    m_settings = webkit_settings_new();
+    if (!m_compositing) {
+        webkit_settings_set_hardware_acceleration_policy(m_settings,
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
+    webkit_settings_set_javascript_can_open_windows_automatically(m_settings, FALSE);
+    webkit_settings_set_allow_file_access_from_file_urls(m_settings, FALSE);
+    webkit_settings_set_allow_universal_access_from_file_urls(m_settings, FALSE);
+}
+
+WebEngine::~WebEngine()
+{
+    for (const gulong id : m_handlers)
+        g_signal_handler_disconnect(m_context, id);
+    g_object_unref(m_settings);
+    g_object_unref(m_context);
+}
+
+bool WebEngine::sandboxed() const
+{
+    return webkit_web_context_get_sandbox_enabled(m_context);
+}
+
+} // namespace trelvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <vector>
+
+namespace trelvane {
+
+// The one engine context of the application, set up as a careful browser: web processes in
+// the sandbox, website data (cookies included) kept under the application's own data and cache
+// directories, Italian first in Accept-Language, no accelerated compositing where GL renders
+// in software, and downloads that never replace an existing file. Views take their context and
+// settings from here.
+class WebEngine {
+public:
+    // The application's name names its data and cache directories.
+    explicit WebEngine(const std::string &appName);
+    ~WebEngine();
+    WebEngine(const WebEngine &) = delete;
+    WebEngine &operator=(const WebEngine &) = delete;
+
+    WebKitWebContext *context() const { return m_context; }
+    // Shared by every view of this context.
+    WebKitSettings *settings() const { return m_settings; }
+
+    bool sandboxed() const;
+    // False when the views composite without the GPU (hardware acceleration policy NEVER).
+    bool compositing() const { return m_compositing; }
+    const std::string &dataDirectory() const { return m_dataDirectory; }
+    const std::string &cacheDirectory() const { return m_cacheDirectory; }
+
+    // Whether to composite with GL: TRELVANE_COMPOSITING=on|off decides when set, otherwise
+    // only where GL renders on a GPU.
+    static bool wantsCompositing();
+    // The web processes can be sandboxed: bubblewrap is there, and so is the D-Bus proxy
+    // when a session bus is in use. Without them the engine aborts the program.
+    static bool canSandbox();
+    // A file name in the directory that no file has yet: "name.ext", "name (1).ext", ...
+    static std::string unusedFileName(const std::string &directory, const std::string &name);
+
+private:
+    static gboolean onDecideDestination(WebKitDownload *download, gchar *suggested, gpointer);
+    static void onDownloadStarted(WebKitWebContext *, WebKitDownload *download, gpointer);
+
+    std::string m_dataDirectory;
+    std::string m_cacheDirectory;
+    bool m_compositing = true;
+    WebKitWebContext *m_context = nullptr;
+    WebKitSettings *m_settings = nullptr;
+    std::vector<gulong> m_handlers;
+};
+
+} // namespace trelvane

@@ -1,0 +1,457 @@
+#include "WebKitBrowser.h"
+
+#include "AddressResolver.h"
+#include "WebEngine.h"
+#include "failure/Failure.h"
+#include "failure/FailureModes.h"
+
+#include <glibmm/main.h>
+#include <gtkmm/window.h>
+
+namespace trelvane {
+
+namespace {
+
+struct GFreeDeleter {
+    void operator()(void *p) const { g_free(p); }
+};
+using GText = std::unique_ptr<char, GFreeDeleter>;
+
+std::string withoutFragment(const std::string &uri)
+{
+    return uri.substr(0, uri.find('#'));
+}
+
+std::string schemeOf(const std::string &uri)
+{
+    const char *scheme = g_uri_peek_scheme(uri.c_str());
+    return scheme ? scheme : "";
+}
+
+std::string escaped(const std::string &text)
+{
+    const GText markup(g_markup_escape_text(text.c_str(), -1));
+    return markup.get();
+}
+
+} // namespace
+
+WebKitBrowser::WebKitBrowser(WebEngine &engine, FailureReporter &reporter)
+    : m_engine(engine)
+    , m_reporter(reporter)
+    , m_box(Gtk::ORIENTATION_VERTICAL)
+{
+    // Making the view costs the window tens of milliseconds before it can show: it is made
+    // once the window is on screen, unless something asks for it before.
+    m_mapped = m_box.signal_map().connect([this] {
+        m_mapped.disconnect();
+        m_idle = Glib::signal_idle().connect([this] {
+            handle([this] {
+                if (!m_view) {
+                    makeView();
+                    prewarm();
+                }
+            });
+            return false;
+        });
+    });
+}
+
+WebKitBrowser::~WebKitBrowser()
+{
+    m_mapped.disconnect();
+    m_idle.disconnect();
+    if (m_leaveDialog)
+        m_leaveDialog->hide();
+    if (m_pendingDialog) {
+        webkit_script_dialog_close(m_pendingDialog);
+        webkit_script_dialog_unref(m_pendingDialog);
+    }
+    if (m_view) {
+        for (const gulong id : m_handlers)
+            g_signal_handler_disconnect(m_view, id);
+        gtk_widget_destroy(GTK_WIDGET(m_view));
+        g_object_unref(m_view);
+    }
+}
+
+void WebKitBrowser::handle(const std::function<void()> &handler)
+{
+    atHandlerEdge(m_reporter, handler);
+}
+
+WebKitWebView *WebKitBrowser::view()
+{
+    if (!m_view)
+        makeView();
+    return m_view;
+}
+
+void WebKitBrowser::makeView()
+{
+    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_engine.context(),
+                                          "settings", m_engine.settings(), nullptr));
+    g_object_ref_sink(m_view);
+    const auto connect = [this](const char *signal, GCallback callback) {
+        m_handlers.push_back(g_signal_connect(m_view, signal, callback, this));
+    };
+    connect("load-changed", G_CALLBACK(onLoadChanged));
+    connect("load-failed", G_CALLBACK(onLoadFailed));
+    connect("notify::is-loading", G_CALLBACK(onIsLoading));
+    connect("notify::title", G_CALLBACK(onTitle));
+    connect("notify::uri", G_CALLBACK(onUri));
+    connect("web-process-terminated", G_CALLBACK(onTerminated));
+    connect("create", G_CALLBACK(onCreate));
+    connect("script-dialog", G_CALLBACK(onScriptDialog));
+    gtk_box_pack_start(GTK_BOX(m_box.gobj()), GTK_WIDGET(m_view), TRUE, TRUE, 0);
+    gtk_widget_show(GTK_WIDGET(m_view));
+}
+
+void WebKitBrowser::prewarm()
+{
+    // An empty document starts the web process and leaves no history entry (load_uri of
+    // about:blank would leave one).
+    m_prewarming = true;
+    webkit_web_view_load_html(m_view, "", "about:blank");
+}
+
+std::string WebKitBrowser::engineUri() const
+{
+    const char *uri = m_view ? webkit_web_view_get_uri(m_view) : nullptr;
+    return uri ? uri : "";
+}
+
+std::string WebKitBrowser::LocationURL() const
+{
+    if (!m_view || !m_hasPage)
+        return {};
+    if (m_shownUri)
+        return *m_shownUri;
+    return engineUri();
+}
+
+std::string WebKitBrowser::LocationName() const
+{
+    if (!m_view || !m_hasPage)
+        return {};
+    // The engine gives no title, or an empty one, for a page without; never its address.
+    const char *title = webkit_web_view_get_title(m_view);
+    if (title && *title)
+        return title;
+    return LocationURL();
+}
+
+bool WebKitBrowser::isSameDocument(const std::string &uri) const
+{
+    const std::string current = LocationURL();
+    return !current.empty() && uri.find('#') != std::string::npos &&
+           withoutFragment(uri) == withoutFragment(current);
+}
+
+void WebKitBrowser::beginRequest(bool startsLoad)
+{
+    // The load this one replaces still reports its end, cancelled, maybe after this one has
+    // started: that end is not this one's.
+    // The empty start page ends before anything asked for after it starts; it is passed over
+    // on its own.
+    if (webkit_web_view_is_loading(view()) && !m_prewarming)
+        ++m_replaced;
+    m_ownPage = false;
+    m_started = false;
+    m_uriAtRequest = LocationURL();
+    m_shownUri.reset();
+    m_hasPage = true;
+    // A same-document move starts no load, and the engine says nothing that would end one.
+    if (startsLoad)
+        m_busy = true;
+}
+
+void WebKitBrowser::load(const std::string &uri)
+{
+    if (uri.empty())
+        return;
+    // The engine runs a script address in the page and then looks busy for ever.
+    if (schemeOf(uri) == "javascript")
+        return;
+    beginRequest(!isSameDocument(uri));
+    webkit_web_view_load_uri(m_view, uri.c_str());
+}
+
+void WebKitBrowser::Navigate(const std::string &address)
+{
+    load(AddressResolver::resolve(address));
+}
+
+void WebKitBrowser::GoBack()
+{
+    if (!webkit_web_view_can_go_back(view()))
+        throw Failure("Non c'è una pagina precedente.");
+    WebKitBackForwardListItem *item =
+        webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(m_view));
+    const std::string target = item ? webkit_back_forward_list_item_get_uri(item) : "";
+    const std::string current = LocationURL();
+    beginRequest(withoutFragment(target) != withoutFragment(current) ||
+                 (target.find('#') == std::string::npos && current.find('#') == std::string::npos));
+    webkit_web_view_go_back(m_view);
+}
+
+void WebKitBrowser::GoForward()
+{
+    if (!webkit_web_view_can_go_forward(view()))
+        throw Failure("Non c'è una pagina successiva.");
+    WebKitBackForwardListItem *item =
+        webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(m_view));
+    const std::string target = item ? webkit_back_forward_list_item_get_uri(item) : "";
+    const std::string current = LocationURL();
+    beginRequest(withoutFragment(target) != withoutFragment(current) ||
+                 (target.find('#') == std::string::npos && current.find('#') == std::string::npos));
+    webkit_web_view_go_forward(m_view);
+}
+
+void WebKitBrowser::Refresh()
+{
+    if (LocationURL().empty())
+        return;
+    beginRequest(true);
+    webkit_web_view_reload(m_view);
+}
+
+void WebKitBrowser::GoSearch()
+{
+    load(AddressResolver::SearchPage);
+}
+
+void WebKitBrowser::Stop()
+{
+    if (m_view)
+        webkit_web_view_stop_loading(m_view);
+    m_busy = false;
+    m_replaced = 0;
+}
+
+void WebKitBrowser::loadEnded()
+{
+    m_busy = false;
+    m_downloadComplete.emit();
+    const std::string uri = LocationURL();
+    if (!m_failed && !uri.empty())
+        m_navigateComplete.emit(uri);
+}
+
+void WebKitBrowser::stayOnPage()
+{
+    // The engine keeps the refused address as its own and goes on looking busy.
+    WebKitBackForwardListItem *current =
+        webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(m_view));
+    m_shownUri = current ? webkit_back_forward_list_item_get_uri(current) : m_uriAtRequest;
+    if (m_busy) {
+        m_busy = false;
+        m_downloadComplete.emit();
+    }
+}
+
+void WebKitBrowser::onLoadChanged(WebKitWebView *, WebKitLoadEvent event, gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([b, event] {
+        if (event == WEBKIT_LOAD_FINISHED && b->m_cancelled && b->m_replaced > 0) {
+            --b->m_replaced;
+            b->m_cancelled = false;
+            return;
+        }
+        if (b->m_prewarming) {
+            if (event == WEBKIT_LOAD_FINISHED)
+                b->m_prewarming = false;
+            return;
+        }
+        switch (event) {
+        case WEBKIT_LOAD_STARTED:
+            b->m_started = true;
+            b->m_failed = false;
+            b->m_cancelled = false;
+            b->m_hasPage = true;
+            b->m_shownUri.reset();
+            if (!b->m_ownPage)
+                b->m_busy = true;
+            [[fallthrough]];
+        case WEBKIT_LOAD_REDIRECTED:
+        case WEBKIT_LOAD_COMMITTED:
+            if (!b->m_ownPage && !b->engineUri().empty())
+                b->m_lastUri = b->engineUri();
+            break;
+        case WEBKIT_LOAD_FINISHED:
+            // A load that another one replaced ends while the engine is still loading.
+            if (webkit_web_view_is_loading(b->m_view))
+                return;
+            if (b->m_ownPage) {
+                b->m_ownPage = false;
+                b->m_busy = false;
+                b->m_downloadComplete.emit();
+                return;
+            }
+            b->m_replaced = 0;
+            b->loadEnded();
+            break;
+        }
+    });
+}
+
+gboolean WebKitBrowser::onLoadFailed(WebKitWebView *, WebKitLoadEvent, gchar *, GError *error,
+                                     gpointer self)
+{
+    // The engine's own error page follows for real failures; a cancelled load and a response
+    // handed to a download (policy error 102) end with FINISHED and no page.
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->m_failed = true;
+    b->m_cancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+    return FALSE;
+}
+
+void WebKitBrowser::onIsLoading(GObject *, GParamSpec *, gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([b] {
+        // A move inside the document, however it was asked for, only toggles is-loading.
+        if (!b->m_prewarming && !webkit_web_view_is_loading(b->m_view) && b->m_busy &&
+            !b->m_started && b->m_replaced == 0) {
+            b->m_busy = false;
+            b->m_downloadComplete.emit();
+        }
+    });
+}
+
+void WebKitBrowser::onTitle(GObject *, GParamSpec *, gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([b] {
+        // The title often comes after the load has ended, and a script may change it later.
+        if (!b->m_prewarming && b->m_hasPage && !b->m_busy)
+            b->m_downloadComplete.emit();
+    });
+}
+
+void WebKitBrowser::onUri(GObject *, GParamSpec *, gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([b] {
+        if (b->m_prewarming || b->m_ownPage)
+            return;
+        b->m_shownUri.reset();
+        if (!b->engineUri().empty())
+            b->m_lastUri = b->engineUri();
+    });
+}
+
+void WebKitBrowser::onTerminated(WebKitWebView *, WebKitWebProcessTerminationReason reason,
+                                 gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([b, reason] {
+        b->m_busy = false;
+        b->m_prewarming = false;
+        b->showStoppedPage(reason);
+        b->m_downloadComplete.emit();
+    });
+}
+
+void WebKitBrowser::showStoppedPage(WebKitWebProcessTerminationReason reason)
+{
+    // The view would go on showing the dead page's last frame.
+    const char *why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                          ? "Il processo che la mostrava ha usato troppa memoria ed è stato chiuso."
+                          : "Il processo che la mostrava è terminato.";
+    const std::string address = m_hasPage ? m_lastUri : std::string();
+    std::string html = "<!DOCTYPE html><html lang=\"it\"><head><meta charset=\"utf-8\">"
+                       "<title>La pagina si è interrotta</title></head><body>"
+                       "<h1>La pagina si è interrotta</h1><p>";
+    html += why;
+    html += "</p>";
+    if (!address.empty())
+        html += "<p>" + escaped(address) + "</p><p>Premere Aggiorna per caricarla di nuovo.</p>";
+    html += "</body></html>";
+    m_ownPage = true;
+    m_hasPage = true;
+    webkit_web_view_load_alternate_html(m_view, html.c_str(),
+                                        address.empty() ? "about:blank" : address.c_str(), nullptr);
+}
+
+bool WebKitBrowser::mayOpenHere(const std::string &uri) const
+{
+    // What a page asks to open in a new window loads here as if the user had asked for it, so
+    // a web page must not reach local files that way.
+    const std::string scheme = schemeOf(uri);
+    if (scheme == "http" || scheme == "https")
+        return true;
+    return scheme == "file" && schemeOf(LocationURL()) == "file";
+}
+
+GtkWidget *WebKitBrowser::onCreate(WebKitWebView *, WebKitNavigationAction *action, gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([b, action] {
+        WebKitURIRequest *request = webkit_navigation_action_get_request(action);
+        const char *uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+        if (uri && b->mayOpenHere(uri))
+            webkit_web_view_load_request(b->m_view, request);
+    });
+    return nullptr;
+}
+
+gboolean WebKitBrowser::onScriptDialog(WebKitWebView *, WebKitScriptDialog *dialog, gpointer self)
+{
+    if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+        return FALSE;
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([b, dialog] {
+        if (b->m_leavePage) {
+            const bool leave = b->m_leavePage();
+            webkit_script_dialog_confirm_set_confirmed(dialog, leave);
+            if (!leave)
+                b->stayOnPage();
+            return;
+        }
+        b->askToLeave(dialog);
+    });
+    return TRUE;
+}
+
+void WebKitBrowser::askToLeave(WebKitScriptDialog *dialog)
+{
+    // Answered later: the engine waits for webkit_script_dialog_close().
+    if (m_pendingDialog) {
+        webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+        return;
+    }
+    m_pendingDialog = webkit_script_dialog_ref(dialog);
+    auto *window = dynamic_cast<Gtk::Window *>(m_box.get_toplevel());
+    if (window && window->get_is_toplevel()) {
+        m_leaveDialog =
+            std::make_unique<Gtk::MessageDialog>(*window, "Lasciare questa pagina?", false,
+                                                 Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
+    } else {
+        m_leaveDialog = std::make_unique<Gtk::MessageDialog>(
+            "Lasciare questa pagina?", false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
+    }
+    m_leaveDialog->set_secondary_text(
+        "La pagina chiede conferma prima di essere lasciata: ciò che vi è stato scritto potrebbe "
+        "andare perso.");
+    m_leaveDialog->add_button("_Resta", Gtk::RESPONSE_CANCEL);
+    m_leaveDialog->add_button("_Lascia la pagina", Gtk::RESPONSE_OK);
+    m_leaveDialog->set_default_response(Gtk::RESPONSE_CANCEL);
+    m_leaveDialog->signal_response().connect([this](int response) {
+        handle([this, response] {
+            const bool leave = response == Gtk::RESPONSE_OK;
+            WebKitScriptDialog *pending = m_pendingDialog;
+            m_pendingDialog = nullptr;
+            webkit_script_dialog_confirm_set_confirmed(pending, leave);
+            webkit_script_dialog_close(pending);
+            webkit_script_dialog_unref(pending);
+            m_leaveDialog->hide();
+            if (!leave)
+                stayOnPage();
+        });
+    });
+    m_leaveDialog->show();
+}
+
+} // namespace trelvane
