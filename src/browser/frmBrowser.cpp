@@ -266,8 +266,11 @@ bool frmBrowser::onAddressKeyPress(GdkEventKey *event)
         return false;
     std::int16_t KeyAscii = *typed;
     atHandlerEdge(m_reporter, [&] { cboAddress_KeyPress(KeyAscii); });
-    if (KeyAscii == Enter)
+    if (KeyAscii == Enter) {
+        // The address is confirmed: the end of its load may show the address it led to.
+        m_userEditedAddress = false;
         showPage();
+    }
     // The key goes on to the box's own handling.
     return false;
 }
@@ -335,7 +338,7 @@ void frmBrowser::enableTimer()
 void frmBrowser::showPage()
 {
     // As in other browsers, an address confirmed in the box hands the keyboard to the page.
-    resumeNext([this] { brwWebBrowser.widget().grab_focus(); });
+    resumeNext([this] { brwWebBrowser.focusPage(); });
 }
 
 void frmBrowser::setCaption(const std::string &caption)

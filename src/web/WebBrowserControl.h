@@ -15,6 +15,8 @@ public:
 
     // The widget that shows the page; the browser window places it.
     virtual Gtk::Widget &widget() = 0;
+    // Gives the keyboard to the page.
+    virtual void focusPage() { widget().grab_focus(); }
 
     virtual void Navigate(const std::string &address) = 0;
     virtual void GoBack() = 0;

@@ -80,6 +80,13 @@ void WebKitBrowser::handle(const std::function<void()> &handler)
     atHandlerEdge(m_reporter, handler);
 }
 
+void WebKitBrowser::focusPage()
+{
+    // The box holds the view; only the view takes the keyboard.
+    if (m_view)
+        gtk_widget_grab_focus(GTK_WIDGET(m_view));
+}
+
 WebKitWebView *WebKitBrowser::view()
 {
     if (!m_view)

@@ -30,6 +30,7 @@ public:
     WebKitBrowser &operator=(const WebKitBrowser &) = delete;
 
     Gtk::Widget &widget() override { return m_box; }
+    void focusPage() override;
 
     // The address box's text, resolved by AddressResolver; text that resolves to nothing
     // loads nothing.

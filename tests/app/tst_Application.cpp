@@ -135,4 +135,8 @@ TEST_F(ApplicationTest, AnAddressTypedIntoTheBoxLoadsAndTheCaptionShowsItsTitle)
     Glib::ustring first;
     box.get_model()->children().begin()->get_value(0, first);
     EXPECT_EQ(first, server.url("/a.html"));
+    // Enter confirmed the address: the keyboard went to the page, and the box shows where the
+    // load led.
+    EXPECT_FALSE(box.get_entry()->has_focus());
+    EXPECT_EQ(box.get_entry()->get_text(), server.url("/a.html"));
 }
