@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
-"""Trelvane against the bare engine and a lean peer, side by side, in one run.
+"""Trelvane against the bare engine and three browsers, side by side, in one run.
 
-    python3 bench/run.py [--rounds 7]
+    python3 bench/run.py [--rounds 4] [--quick] [--no-setup] [--no-build] [--programs A,B,...]
 
-Builds what it needs in build-bench/, starts Xvfb and a web server on 127.0.0.1, and runs the
-programs interleaved (Trelvane, limit, limit at load end, surf, Trelvane, ...) for the rounds
-asked. The limit is bench/minimal.cpp: one Qt WebEngine view that loads the address given and shows
-the page's title as soon as the engine knows it; "limit at load end" shows it when the load ends,
-as a browser does that shows "busy" while it loads.
-Prints a table of medians with min and max, and the ratios of Trelvane to each reference.
+Installs what it needs, builds build-bench/ (Release), starts Xvfb, a web server on 127.0.0.1
+and, for Epiphany alone, which crashes without one, a D-Bus session bus that starts no services.
+Then it runs the programs interleaved (Trelvane, limit, ..., Falkon, Trelvane, ...) for the
+rounds asked, each with a scratch home. The limit is bench/minimal.cpp: one WebKitGTK view in a
+window, set up as Trelvane sets up its engine, that loads the next address when Enter is pressed
+and shows the page's title as soon as the engine knows it; with compositing off (the hardware
+acceleration policy NEVER, as Trelvane has it on this software-GL machine) or on (ALWAYS); and
+"limit at load end", which shows the title once the load has ended, as a browser that shows its
+busy state in the caption does (navigation figures only). surf, Epiphany and Falkon load a first
+page at start; surf is sent addresses through its _SURF_GO property, the others through Ctrl+L.
+Windows are found by their _NET_WM_PID among the process tree started, titles are _NET_WM_NAME.
+Prints a table of medians with min and max, and the ratios of Trelvane to each other program.
 """
 import argparse
 import http.server
@@ -25,17 +31,32 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build-bench")
+# Used when the whole tree does not configure yet: the bench programs alone.
+BENCH_ONLY = os.path.join(BUILD, "bench-only")
+TREE = BUILD  # the build tree that the programs come from
 TIP_TITLE = "Suggerimento del giorno"
-EXTRA_PACKAGES = ["surf", "xdotool", "libxcb-xtest0-dev", "xvfb", "xauth"]
+EXTRA_PACKAGES = ["surf", "epiphany-browser", "falkon", "xdotool", "libxcb-xtest0-dev", "xvfb",
+                  "xauth", "dbus-daemon"]
+ALL_PROGRAMS = ["Trelvane", "Trelvane compositing on", "limit", "limit compositing on",
+                "limit at load end", "surf", "Epiphany", "Falkon"]
+DEFAULT_PROGRAMS = ["Trelvane", "limit", "limit compositing on", "limit at load end", "surf",
+                    "Epiphany", "Falkon"]
+IDLE_SECONDS = 10
 
 
 def log(message):
     print(message, file=sys.stderr, flush=True)
 
 
+# ---- setup and build --------------------------------------------------------------------------
+
 def setup():
-    subprocess.run([os.path.join(ROOT, "tools", "setup.sh")], check=True,
-                   stdout=subprocess.DEVNULL)
+    # It builds too: here the benchmark's own build, which then needs no second tree.
+    setup_sh = [os.path.join(ROOT, "tools", "setup.sh"), "-DCMAKE_BUILD_TYPE=Release",
+                "-DBUILD_TESTING=OFF"]
+    if subprocess.run(setup_sh, env=dict(os.environ, TRELVANE_BUILD_DIR=BUILD),
+                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode:
+        log("tools/setup.sh failed; going on with what is installed")
     missing = [p for p in EXTRA_PACKAGES if subprocess.run(
         ["dpkg-query", "-W", "-f=${Status}", p], capture_output=True, text=True
     ).stdout.find("install ok installed") < 0]
@@ -44,48 +65,97 @@ def setup():
         subprocess.run(sudo + ["apt-get", "update"], check=True)
         subprocess.run(sudo + ["apt-get", "install", "-y"] + missing, check=True,
                        env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
-    subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                    "-DBUILD_TESTING=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", BUILD, "--target", "trelvane", "bench_minimal",
-                    "bench_tips", "bench_xprobe"], check=True, stdout=subprocess.DEVNULL)
 
 
-# ---- pages ----------------------------------------------------------------------------------
+BENCH_ONLY_LISTS = """cmake_minimum_required(VERSION 3.25)
+project(trelvane_bench_only LANGUAGES C CXX)
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GTKMM REQUIRED IMPORTED_TARGET gtkmm-3.0)
+pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
+add_library(trelvane_warnings INTERFACE)
+target_compile_options(trelvane_warnings INTERFACE -Wall -Wextra -Werror)
+add_subdirectory(%s bench)
+"""
+
+
+def build():
+    """Builds each target on its own, so that one that does not build yet leaves the others."""
+    global TREE
+    configure = ["-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF"]
+    tree = TREE = BUILD
+    if subprocess.run(["cmake", "-S", ROOT, "-B", BUILD] + configure,
+                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode:
+        log("the tree does not configure yet: building the bench programs alone")
+        source = os.path.join(BENCH_ONLY, "source")
+        os.makedirs(source, exist_ok=True)
+        with open(os.path.join(source, "CMakeLists.txt"), "w") as f:
+            f.write(BENCH_ONLY_LISTS % os.path.join(ROOT, "bench"))
+        tree = TREE = os.path.join(BENCH_ONLY, "build")
+        subprocess.run(["cmake", "-S", source, "-B", tree] + configure, check=True,
+                       stdout=subprocess.DEVNULL)
+    for target in ["trelvane", "bench_minimal", "bench_tips", "bench_xprobe"]:
+        if subprocess.run(["cmake", "--build", tree, "--target", target],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode:
+            log("target %s does not build; left out" % target)
+
+
+def binary(*parts):
+    path = os.path.join(TREE, *parts)
+    return path if os.access(path, os.X_OK) else None
+
+
+# ---- pages ------------------------------------------------------------------------------------
 
 def page(title, body=""):
     return ("<!doctype html><html><head><meta charset='utf-8'><title>%s</title></head>"
             "<body>%s</body></html>" % (title, body)).encode()
 
 
+def drip(title, seconds, parts=30):
+    """A page that arrives in pieces over the given time, its title in the last piece."""
+    head = ("<!doctype html><html><head><meta charset='utf-8'></head><body><p>Parti: ").encode()
+    pieces = [(0, head)]
+    for number in range(parts):
+        pieces.append((seconds / parts, ("%d " % (number + 1)).encode()))
+    pieces.append((0, ("</p><title>%s</title></body></html>" % title).encode()))
+    return pieces
+
+
 PAGES = {
-    "/small.html": (page("Piccola", "<p>Una pagina piccola.</p>"), 0),
-    "/big.html": (page("Grande", "<p>" + ("Una pagina grande di un mebibyte. " * 31000) + "</p>"), 0),
-    "/slow.html": (page("Lenta", "<p>Arrivata dopo tre secondi.</p>"), 3.0),
+    "/start.html": [(0, page("Inizio", "<p>La prima pagina.</p>"))],
+    "/small.html": [(0, page("Piccola", "<p>Una pagina piccola.</p>"))],
+    "/big.html": [(0, page("Grande", "<p>%s</p>" % ("Una pagina grande di un mebibyte. " * 31000)))],
+    "/slow.html": drip("Lenta", 3.0),
 }
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
-        body, delay = PAGES.get(self.path, (None, 0))
-        if body is None:
+        pieces = PAGES.get(self.path)
+        if pieces is None:
             self.send_error(404)
             return
-        time.sleep(delay)
         self.send_response(200)
         self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Content-Length", str(sum(len(body) for _, body in pieces)))
         self.send_header("Cache-Control", "no-store")
         self.end_headers()
-        self.wfile.write(body)
+        for delay, body in pieces:
+            time.sleep(delay)
+            self.wfile.write(body)
+            self.wfile.flush()
 
     def log_message(self, *args):
         pass
 
 
-# ---- X ----------------------------------------------------------------------------------------
+# ---- X and D-Bus ------------------------------------------------------------------------------
 
 class Display:
-    def __init__(self):
+    def __init__(self, probe):
+        self.probe_path = probe
         read, write = os.pipe()
         self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
                                         "1024x768x24", "-nolisten", "tcp"], pass_fds=[write],
@@ -93,22 +163,23 @@ class Display:
         os.close(write)
         with os.fdopen(read) as f:
             self.name = ":" + f.readline().strip()
-        self.env = dict(os.environ, DISPLAY=self.name, QT_QPA_PLATFORM="xcb")
-        self.env.pop("WAYLAND_DISPLAY", None)
-        if os.geteuid() == 0:
-            # The engine will not run as root with its sandbox; the same holds for both Qt programs.
-            self.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        self.env = dict(os.environ, DISPLAY=self.name, NO_AT_BRIDGE="1", GSETTINGS_BACKEND="memory")
+        for name in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+            self.env.pop(name, None)
         self.events = queue.Queue()
-        self.watcher = subprocess.Popen([os.path.join(BUILD, "bench", "bench_xprobe"), "watch"],
-                                        stdout=subprocess.PIPE, text=True, env=self.env)
+        self.watcher = subprocess.Popen([probe, "watch"], stdout=subprocess.PIPE, text=True,
+                                        env=self.env)
         threading.Thread(target=self._read, daemon=True).start()
         self.wait_event(lambda e: e[0] == "ready", 10)
 
     def _read(self):
         for line in self.watcher.stdout:
             kind, window, stamp, *rest = line.split()
-            title = bytes.fromhex(rest[0]).decode("utf-8", "replace") if rest and rest[0] != "-" else ""
-            self.events.put((kind, int(window), int(stamp), title))
+            pid = int(rest[0]) if rest else 0
+            title = ""
+            if kind == "title" and len(rest) > 1 and rest[1] != "-":
+                title = bytes.fromhex(rest[1]).decode("utf-8", "replace")
+            self.events.put((kind, int(window), int(stamp), pid, title))
 
     def drain(self):
         while not self.events.empty():
@@ -120,13 +191,16 @@ class Display:
             left = end - time.monotonic()
             if left <= 0:
                 raise TimeoutError("no such window event")
-            event = self.events.get(timeout=left)
+            try:
+                event = self.events.get(timeout=left)
+            except queue.Empty:
+                raise TimeoutError("no such window event") from None
             if accept(event):
                 return event
 
     def probe(self, *args):
-        out = subprocess.run([os.path.join(BUILD, "bench", "bench_xprobe")] + list(args),
-                             capture_output=True, text=True, env=self.env, check=True).stdout
+        out = subprocess.run([self.probe_path] + list(args), capture_output=True, text=True,
+                             env=self.env, check=True).stdout
         return int(out.split()[0])
 
     def xdotool(self, *args):
@@ -134,7 +208,41 @@ class Display:
 
     def close(self):
         self.watcher.kill()
+        self.watcher.wait()
         self.server.terminate()
+        self.server.wait()
+
+
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+class SessionBus:
+    """A session bus with no service files, so that nothing is started on a program's behalf."""
+
+    def __init__(self, work):
+        config = os.path.join(work, "bus.conf")
+        with open(config, "w") as f:
+            f.write(BUS_CONFIG % work)
+        self.daemon = subprocess.Popen(["dbus-daemon", "--config-file=" + config, "--nofork",
+                                        "--print-address=1"], stdout=subprocess.PIPE,
+                                       stderr=subprocess.DEVNULL, text=True)
+        self.address = self.daemon.stdout.readline().strip()
+
+    def close(self):
+        self.daemon.terminate()
+        self.daemon.wait()
 
 
 # ---- processes --------------------------------------------------------------------------------
@@ -179,6 +287,15 @@ def cpu_since(root, before):
     return sum(now[task] - before.get(task, 0) for task in now)
 
 
+def wakeups(pid):
+    """Times the process's main thread has been put on a CPU so far."""
+    try:
+        with open("/proc/%d/task/%d/schedstat" % (pid, pid)) as f:
+            return int(f.read().split()[2])
+    except OSError:
+        return 0
+
+
 def pss_mib(root):
     total = 0
     for pid in tree(root):
@@ -200,114 +317,315 @@ def stop(proc):
         except OSError:
             pass
     proc.wait()
+    # The engine's helpers die with their parents; wait until the last is gone.
+    end = time.monotonic() + 5
+    while time.monotonic() < end and any(os.path.exists("/proc/%d" % p) for p in pids[1:]):
+        time.sleep(0.05)
+
+
+# ---- the programs -----------------------------------------------------------------------------
+
+class Program:
+    """How to start one program, make it navigate and read its title."""
+    start_page = True  # it loads /start.html at start, so start-up to a first title is measured
+    navigation_only = False  # no load CPU and no idle figures
+    timer_check = False  # whether a timer wakes it once the engine has settled
+
+    def __init__(self, name, ctx):
+        self.name = name
+        self.ctx = ctx
+
+    def available(self):
+        return True
+
+    def command(self, url):
+        raise NotImplementedError
+
+    def env(self, env):
+        return env
+
+    def is_title(self, title, want):
+        return title == want
+
+    def prepare(self, display, window, url):
+        """Everything before the key that asks for the page, which is then not timed."""
+        display.probe("focus", str(window))
+        display.xdotool("key", "ctrl+l")
+        display.xdotool("type", "--delay", "1", url)
+        time.sleep(0.3)
+
+    def send(self, display, window, url):
+        return display.probe("key", "Return")
+
+
+class Trelvane(Program):
+    start_page = False
+    timer_check = True
+
+    def __init__(self, name, ctx, compositing=None):
+        super().__init__(name, ctx)
+        self.compositing = compositing
+
+    def env(self, env):
+        # Left to itself it composites only where GL runs on a GPU.
+        return dict(env, TRELVANE_COMPOSITING=self.compositing) if self.compositing else env
+
+    def path(self):
+        return binary("src", "app", "trelvane")
+
+    def available(self):
+        return self.path() is not None
+
+    def command(self, url):
+        return [self.path()]
+
+    def prepare(self, display, window, url):
+        display.probe("focus", str(window))
+        display.xdotool("key", "alt+i")
+        display.xdotool("key", "ctrl+a")
+        display.xdotool("type", "--delay", "1", url)
+        time.sleep(0.3)
+
+
+class Limit(Program):
+    start_page = False
+
+    def __init__(self, name, ctx, options):
+        super().__init__(name, ctx)
+        self.options = options
+        # Where the title shows changes nothing once the page is there.
+        self.navigation_only = "--title-at-load-end" in options
+        self.timer_check = options == ["--compositing=off"]
+
+    def available(self):
+        return binary("bench", "bench_minimal") is not None
+
+    def command(self, url):
+        return ([binary("bench", "bench_minimal"), "--on-enter"] + self.options +
+                [url("/small.html"), url("/big.html"), url("/slow.html")])
+
+    def prepare(self, display, window, url):
+        display.probe("focus", str(window))
+        time.sleep(0.3)
+
+
+class Surf(Program):
+    def available(self):
+        return shutil.which("surf") is not None
+
+    def command(self, url):
+        return ["surf", url("/start.html")]
+
+    def is_title(self, title, want):
+        # surf shows its state before the title: "@cgDISMfxT:- | Piccola".
+        return title == want or title.endswith(" | " + want)
+
+    def prepare(self, display, window, url):
+        time.sleep(0.3)
+
+    def send(self, display, window, url):
+        return display.probe("go", str(window), url)
+
+
+class Epiphany(Program):
+    def available(self):
+        return shutil.which("epiphany") is not None
+
+    def command(self, url):
+        return ["epiphany", url("/start.html")]
+
+    def env(self, env):
+        # It crashes with no session bus.
+        return dict(env, DBUS_SESSION_BUS_ADDRESS=self.ctx["bus"].address)
+
+
+class Falkon(Program):
+    def available(self):
+        return shutil.which("falkon") is not None
+
+    def command(self, url):
+        return ["falkon", "--no-remote", url("/start.html")]
+
+    def env(self, env):
+        if os.geteuid() == 0:
+            # Chromium's sandbox does not run as root.
+            env = dict(env, QTWEBENGINE_DISABLE_SANDBOX="1")
+        return env
+
+    def is_title(self, title, want):
+        return title == want + " - Falkon"
+
+
+def make_program(name, ctx):
+    if name == "Trelvane":
+        return Trelvane(name, ctx)
+    if name == "Trelvane compositing on":
+        return Trelvane(name, ctx, "on")
+    if name == "limit":
+        return Limit(name, ctx, ["--compositing=off"])
+    if name == "limit compositing on":
+        return Limit(name, ctx, ["--compositing=on"])
+    if name == "limit at load end":
+        return Limit(name, ctx, ["--compositing=off", "--title-at-load-end"])
+    return {"surf": Surf, "Epiphany": Epiphany, "Falkon": Falkon}[name](name, ctx)
 
 
 # ---- one run of one program -------------------------------------------------------------------
 
-def run_once(kind, display, url, home):
+def scratch_env(display, home):
+    runtime = os.path.join(home, "run")
+    os.makedirs(runtime, mode=0o700)
+    return dict(display.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=runtime)
+
+
+class Run:
+    """A started program, its process tree and its windows' events."""
+
+    def __init__(self, program, display, home):
+        self.display = display
+        self.program = program
+        env = program.env(scratch_env(display, home))
+        display.drain()
+        self.output = open(os.path.join(home, "output.txt"), "w")
+        self.start = time.monotonic_ns()
+        self.proc = subprocess.Popen(program.command(program.ctx["url"]), env=env,
+                                     stdout=self.output, stderr=subprocess.STDOUT)
+        self.pids = {self.proc.pid}
+
+    def ours(self, event):
+        if event[3] and event[3] not in self.pids:
+            self.pids = set(tree(self.proc.pid))
+        return event[3] in self.pids
+
+    def wait(self, accept, timeout=60):
+        return self.display.wait_event(lambda e: self.ours(e) and accept(e), timeout)
+
+    def titled(self, want, timeout=60):
+        return self.wait(lambda e: e[0] == "title" and self.program.is_title(e[4], want), timeout)
+
+    def close(self):
+        stop(self.proc)
+        self.output.close()
+
+
+def run_once(program, display, url, home):
     results = {}
-    display.drain()
-    env = dict(display.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
-    if kind == "Trelvane":
-        cmd = [os.path.join(BUILD, "src", "trelvane")]
-    elif kind.startswith("limit"):
-        cmd = [os.path.join(BUILD, "bench", "bench_minimal"), "--on-enter",
-               url("/small.html"), url("/big.html"), url("/slow.html")]
-        if kind == "limit at load end":
-            cmd.insert(1, "--title-at-load-end")
-    else:
-        cmd = ["surf", url("/small.html")]
-    start = time.monotonic_ns()
-    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    run = Run(program, display, home)
+    ms = lambda since, event: (event[2] - since) / 1e6  # noqa: E731
     try:
         titles = {}
 
         def mapped(event):
             if event[0] == "title":
-                titles[event[1]] = event[3]
+                titles[event[1]] = event[4]
             return event[0] == "map" and titles.get(event[1], "") != TIP_TITLE
 
-        window = display.wait_event(mapped, 60)
-        results["start-up: window shown (ms)"] = (window[2] - start) / 1e6
-        if kind == "Trelvane":
-            tip = display.wait_event(lambda e: e[0] == "title" and e[3] == TIP_TITLE, 60)
-            results["start-up: tip window shown (ms)"] = (tip[2] - start) / 1e6
-        win = window[1]
+        shown = run.wait(mapped)
+        results["start-up: window shown (ms)"] = ms(run.start, shown)
+        window = shown[1]
+        if isinstance(program, Trelvane):
+            try:
+                tip = run.wait(lambda e: e[0] == "title" and e[4] == TIP_TITLE, 5)
+                results["start-up: tip window shown (ms)"] = ms(run.start, tip)
+            except TimeoutError:
+                pass
+        if program.start_page:
+            # Browsers that build their window anew once a page shows: follow the title.
+            first = run.titled("Inizio")
+            results["start-up: first page title (ms)"] = ms(run.start, first)
+            window = first[1]
+        time.sleep(0.5)
 
-        # Qt creates a window anew when its first web view shows: follow the title, not the id.
-        # surf shows its state before the title: "-- | Piccola".
-        def titled(title):
-            return display.wait_event(lambda e: e[0] == "title" and (
-                e[3] == title or e[3].endswith("| " + title)), 60)
-
-        if kind == "surf":
-            results["navigate: small page (ms)"] = (titled("Piccola")[2] - start) / 1e6
-        time.sleep(1.0)
-        if kind == "Trelvane":
-            display.xdotool("mousemove", "600", "500", "click", "1")
-        elif kind.startswith("limit"):
-            display.xdotool("mousemove", "200", "200", "click", "1")
-        time.sleep(0.3)
-
-        def prepare(path):
+        def navigate(path, want):
+            program.prepare(display, window, url(path))
             display.drain()
-            if kind == "Trelvane":
-                display.xdotool("key", "alt+i")
-                display.xdotool("key", "ctrl+a")
-                display.xdotool("type", "--delay", "0", url(path)[len("http://"):])
-            time.sleep(0.3)
+            sent = program.send(display, window, url(path))
+            return (run.titled(want)[2] - sent) / 1e6
 
-        def send(path):
-            if kind == "surf":
-                return display.probe("go", str(win), url(path))
-            return display.probe("key", "Return")
-
-        def request(path):
-            prepare(path)
-            return send(path)
-
-        if kind != "surf":
-            sent = request("/small.html")
-            results["navigate: small page (ms)"] = (titled("Piccola")[2] - sent) / 1e6
-        time.sleep(1.0)
-        results["memory: PSS after small page (MiB)"] = pss_mib(proc.pid)
-        sent = request("/big.html")
-        results["navigate: 1 MB page (ms)"] = (titled("Grande")[2] - sent) / 1e6
+        results["navigate: small page (ms)"] = navigate("/small.html", "Piccola")
         time.sleep(0.5)
-        prepare("/slow.html")
-        before = cpu(proc.pid)
-        send("/slow.html")
-        titled("Lenta")
-        results["CPU: 3 s load (s)"] = cpu_since(proc.pid, before)
+        results["memory: PSS after small page (MiB)"] = pss_mib(run.proc.pid)
+        results["navigate: 1 MB page (ms)"] = navigate("/big.html", "Grande")
+        if program.navigation_only:
+            return results
         time.sleep(0.5)
-        before = cpu(proc.pid)
-        time.sleep(10)
-        results["CPU: 10 s idle (s)"] = cpu_since(proc.pid, before)
+        program.prepare(display, window, url("/slow.html"))
+        display.drain()
+        before = cpu(run.proc.pid)
+        program.send(display, window, url("/slow.html"))
+        run.titled("Lenta")
+        results["CPU: 3 s drip-fed load (s)"] = cpu_since(run.proc.pid, before)
+        time.sleep(0.5)
+        idle_from = time.monotonic()
+        before = cpu(run.proc.pid)
+        woken = wakeups(run.proc.pid)
+        time.sleep(IDLE_SECONDS)
+        results["CPU: %d s idle (s)" % IDLE_SECONDS] = cpu_since(run.proc.pid, before)
+        results["idle: UI thread wake-ups in %d s" % IDLE_SECONDS] = wakeups(run.proc.pid) - woken
+        if program.timer_check:
+            # GTK blinks the cursor of a focused entry for 10 s after its last change, and the
+            # engine's UI process wakes on its own about 15 s and 30 s after a load.
+            time.sleep(max(0.0, idle_from + 10.5 - time.monotonic()))
+            woken = wakeups(run.proc.pid)
+            time.sleep(3)
+            results["idle: UI thread wake-ups 11-14 s after the load"] = (
+                wakeups(run.proc.pid) - woken)
     finally:
-        stop(proc)
-        # Let the engine's helpers finish dying before the next program starts.
-        time.sleep(2)
+        run.close()
+        time.sleep(0.3)
     return results
 
 
+def limit_start_once(display, url, home):
+    """The limit's start-up to the title of a page that it loads at once."""
+    program = Limit("limit", {"url": url}, ["--compositing=off"])
+    program.command = lambda url: [binary("bench", "bench_minimal"), "--compositing=off",
+                                   url("/start.html")]
+    run = Run(program, display, home)
+    try:
+        shown = run.wait(lambda e: e[0] == "map")
+        first = run.titled("Inizio")
+        return {"start-up: window shown, page at once (ms)": (shown[2] - run.start) / 1e6,
+                "start-up: first page title (ms)": (first[2] - run.start) / 1e6}
+    finally:
+        run.close()
+        time.sleep(0.3)
+
+
+# ---- tips -------------------------------------------------------------------------------------
+
 def tips_once(path):
-    out = subprocess.run([os.path.join(BUILD, "bench", "bench_tips"), path], capture_output=True,
-                         text=True, check=True, env=dict(os.environ, QT_QPA_PLATFORM="offscreen")).stdout
-    fields = dict(item.split("=") for item in out.split())
+    out = subprocess.run([binary("bench", "bench_tips"), path], capture_output=True, text=True,
+                         check=True).stdout
+    fields = dict(item.split("=", 1) for item in out.split() if "=" in item)
     begin = time.perf_counter()
     subprocess.run(["wc", "-l", path], check=True, stdout=subprocess.DEVNULL)
     wc = time.perf_counter() - begin
-    return {"tips: LoadTips (s)": float(fields["seconds"]), "tips: wc -l (s)": wc,
-            "tips: split and copy, no decoding (s)": float(fields["floor_seconds"]),
-            "tips: peak memory / file size": int(fields["peak_growth_kb"]) * 1024 / os.path.getsize(path)}
+    results = {"tips: LoadTips (s)": float(fields["seconds"]), "tips: wc -l (s)": wc}
+    if "floor_seconds" in fields:
+        results["tips: split and copy, no decoding (s)"] = float(fields["floor_seconds"])
+    if "peak_growth_kb" in fields:
+        results["tips: peak memory / file size"] = (int(fields["peak_growth_kb"]) * 1024 /
+                                                    os.path.getsize(path))
+    return results
 
 
 def make_tips_file(path):
     line = ("Un suggerimento di prova, con qualche parola in più per arrivare a cento byte: "
-            "è così.").encode()
+            "è così.").encode("cp1252")
     line = line + b"." * (98 - len(line)) + b"\r\n"
     with open(path, "wb") as f:
         f.write(line * 1000000)
+
+
+# ---- report -----------------------------------------------------------------------------------
+
+def cell(values):
+    if not values:
+        return "-"
+    return "%.3g (%.3g-%.3g)" % (statistics.median(values), min(values), max(values))
 
 
 def table(samples, programs):
@@ -316,35 +634,51 @@ def table(samples, programs):
         for figure in samples[program]:
             if figure not in figures:
                 figures.append(figure)
+    others = [p for p in programs if p != "Trelvane"]
     head = "| figure | " + " | ".join("%s median (min-max)" % p for p in programs)
-    head += " | " + " | ".join("Trelvane / %s" % p for p in programs[1:]) + " |"
-    lines = [head, "|" + "---|" * (2 + 2 * (len(programs) - 1))]
+    if "Trelvane" in programs:
+        head += " | " + " | ".join("Trelvane / %s" % p for p in others)
+    columns = 1 + len(programs) + (len(others) if "Trelvane" in programs else 0)
+    lines = [head + " |", "|" + "---|" * columns]
     for figure in figures:
-        cells, medians = [], {}
-        for program in programs:
-            values = samples[program].get(figure)
-            if values:
-                medians[program] = statistics.median(values)
-                cells.append("%.3g (%.3g-%.3g)" % (medians[program], min(values), max(values)))
-            else:
-                cells.append("-")
-        ratios = []
-        for program in programs[1:]:
-            if "Trelvane" in medians and medians.get(program):
-                ratios.append("%.2f" % (medians["Trelvane"] / medians[program]))
-            else:
-                ratios.append("-")
-        lines.append("| %s | %s | %s |" % (figure, " | ".join(cells), " | ".join(ratios)))
+        cells = [cell(samples[p].get(figure)) for p in programs]
+        if "Trelvane" in programs:
+            mine = samples["Trelvane"].get(figure)
+            for program in others:
+                theirs = samples[program].get(figure)
+                if mine and theirs and statistics.median(theirs):
+                    cells.append("%.2f" % (statistics.median(mine) / statistics.median(theirs)))
+                else:
+                    cells.append("-")
+        lines.append("| %s | %s |" % (figure, " | ".join(cells)))
     return "\n".join(lines)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--rounds", type=int, default=7)
-    parser.add_argument("--no-setup", action="store_true", help="use the build as it is")
+    parser.add_argument("--rounds", type=int, default=4)
+    parser.add_argument("--quick", action="store_true", help="one round")
+    parser.add_argument("--no-setup", action="store_true", help="install nothing")
+    parser.add_argument("--no-build", action="store_true", help="use the build as it is")
+    parser.add_argument("--build-dir", help="with --no-build: take the programs from this build")
+    parser.add_argument("--programs", default=",".join(DEFAULT_PROGRAMS),
+                        help="comma-separated, of: " + ", ".join(ALL_PROGRAMS))
     args = parser.parse_args()
+    rounds = 1 if args.quick else args.rounds
+    wanted = [p.strip() for p in args.programs.split(",") if p.strip()]
+    for name in wanted:
+        if name not in ALL_PROGRAMS:
+            parser.error("unknown program %r" % name)
     if not args.no_setup:
         setup()
+    global TREE
+    if args.build_dir:
+        TREE = os.path.abspath(args.build_dir)
+    if not args.no_build:
+        build()
+    probe = binary("bench", "bench_xprobe")
+    if probe is None:
+        sys.exit("bench_xprobe is not built (it needs libxcb-xtest0-dev)")
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -353,40 +687,81 @@ def main():
     def url(path):
         return "http://127.0.0.1:%d%s" % (port, path)
 
-    display = Display()
-    programs = ["Trelvane", "limit", "limit at load end", "surf"]
-    samples = {p: {} for p in programs}
     work = tempfile.mkdtemp(prefix="trelvane-bench-")
+    display = Display(probe)
+    bus = SessionBus(work)
+    ctx = {"url": url, "bus": bus}
+    programs = []
+    for name in wanted:
+        program = make_program(name, ctx)
+        if program.available():
+            programs.append(program)
+        else:
+            log("%s is not there; left out" % name)
+    names = [p.name for p in programs]
+    samples = {p: {} for p in names}
+    failures = []
+    tip_samples = {}
+    began = time.monotonic()
     try:
-        for round_number in range(args.rounds):
+        for round_number in range(rounds):
             for program in programs:
+                log("round %d: %s" % (round_number + 1, program.name))
                 home = tempfile.mkdtemp(dir=work)
-                log("round %d: %s" % (round_number + 1, program))
-                for figure, value in run_once(program, display, url, home).items():
-                    samples[program].setdefault(figure, []).append(value)
-        tips = os.path.join(work, "SUGGERIM.TXT")
-        make_tips_file(tips)
-        subprocess.run(["cat", tips], stdout=subprocess.DEVNULL)
-        tip_samples = {}
-        for round_number in range(args.rounds):
-            log("round %d: tips" % (round_number + 1))
-            for figure, value in tips_once(tips).items():
-                tip_samples.setdefault(figure, []).append(value)
+                try:
+                    results = run_once(program, display, url, home)
+                except (TimeoutError, subprocess.CalledProcessError) as error:
+                    failures.append("round %d, %s: %s (output in %s)" % (
+                        round_number + 1, program.name, error, home))
+                    log("  failed: %s" % error)
+                    continue
+                for figure, value in results.items():
+                    samples[program.name].setdefault(figure, []).append(value)
+                if program.name == "limit":
+                    try:
+                        results = limit_start_once(display, url, tempfile.mkdtemp(dir=work))
+                    except TimeoutError as error:
+                        failures.append("round %d, limit start-up: %s" % (round_number + 1, error))
+                        continue
+                    for figure, value in results.items():
+                        samples["limit"].setdefault(figure, []).append(value)
+        if binary("bench", "bench_tips"):
+            tips = os.path.join(work, "SUGGERIM.TXT")
+            make_tips_file(tips)
+            subprocess.run(["cat", tips], stdout=subprocess.DEVNULL)
+            for round_number in range(rounds):
+                log("round %d: tips" % (round_number + 1))
+                for figure, value in tips_once(tips).items():
+                    tip_samples.setdefault(figure, []).append(value)
+        else:
+            log("bench_tips is not built; tips left out")
     finally:
         display.close()
+        bus.close()
         server.shutdown()
-        shutil.rmtree(work, ignore_errors=True)
+        if not failures:
+            shutil.rmtree(work, ignore_errors=True)
 
-    print("Run of %s on %d cores, %d rounds\n" % (time.strftime("%Y-%m-%d"), os.cpu_count(), args.rounds))
-    print(table(samples, programs))
-    print()
-    print("| figure | median (min-max) |")
-    print("|---|---|")
-    for figure, values in tip_samples.items():
-        print("| %s | %.3g (%.3g-%.3g) |" % (figure, statistics.median(values), min(values), max(values)))
-    speed = statistics.median(tip_samples["tips: wc -l (s)"]) / statistics.median(tip_samples["tips: LoadTips (s)"])
-    print("\nLoadTips speed / wc -l speed: %.2f (target at least 0.5); peak memory / file size: %.2f "
-          "(target at most 3)" % (speed, statistics.median(tip_samples["tips: peak memory / file size"])))
+    print("Run of %s on %d cores, %d rounds, %.0f s\n" % (
+        time.strftime("%Y-%m-%d"), os.cpu_count(), rounds, time.monotonic() - began))
+    print(table(samples, names))
+    if tip_samples:
+        print()
+        print("| figure | median (min-max) |")
+        print("|---|---|")
+        for figure, values in tip_samples.items():
+            print("| %s | %s |" % (figure, cell(values)))
+        speed = (statistics.median(tip_samples["tips: wc -l (s)"]) /
+                 statistics.median(tip_samples["tips: LoadTips (s)"]))
+        line = "\nLoadTips speed / wc -l speed: %.2f (target at least 0.5)" % speed
+        if "tips: peak memory / file size" in tip_samples:
+            line += "; peak memory / file size: %.2f (target at most 2)" % statistics.median(
+                tip_samples["tips: peak memory / file size"])
+        print(line)
+    if failures:
+        print("\nRuns that failed:")
+        for failure in failures:
+            print("- " + failure)
 
 
 if __name__ == "__main__":

@@ -29,27 +29,28 @@ void TipList::append(std::string_view utf8Text)
                       m_blocks.back().texts.size() + utf8Text.size() < LargestBlock;
     if (!fits) {
         Block block;
-        block.begins.push_back(0);
+        block.textBegins.push_back(0);
         block.first = m_count;
         m_blocks.push_back(std::move(block));
     }
     Block &block = m_blocks.back();
     block.texts.append(utf8Text);
-    block.begins.push_back(std::uint32_t(block.texts.size()));
+    block.textBegins.push_back(std::uint32_t(block.texts.size()));
     ++m_count;
 }
 
-void TipList::appendFile(FileBytes bytes, std::vector<std::uint32_t> begins, bool windows1252)
+void TipList::appendFile(FileBytes bytes, FileOffsets begins, std::size_t offsets,
+                         bool windows1252)
 {
-    if (begins.size() < 2)
+    if (offsets < 2 || !bytes || !begins)
         return; // no lines
-    checkRoom(begins.size() - 1);
+    checkRoom(offsets - 1);
     Block block;
     block.file = std::move(bytes);
-    block.begins = std::move(begins);
+    block.fileBegins = std::move(begins);
     block.windows1252 = windows1252;
     block.first = m_count;
-    const auto lines = std::int32_t(block.begins.size() - 1);
+    const auto lines = std::int32_t(offsets - 1);
     m_blocks.push_back(std::move(block));
     m_count += lines;
 }
@@ -64,8 +65,8 @@ std::string TipList::item(std::int32_t position) const
     const Block &block = *(after - 1);
     const std::size_t index = std::size_t(position - 1 - block.first);
     const char *data = block.data();
-    const std::uint32_t begin = block.begins[index];
-    std::uint32_t end = block.begins[index + 1];
+    const std::uint32_t begin = block.begins()[index];
+    std::uint32_t end = block.begins()[index + 1];
     if (block.file) {
         // A file's line ends at CR or CR LF, and holds no CR itself.
         if (end > begin && data[end - 1] == '\r')

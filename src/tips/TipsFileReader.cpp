@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #if defined(__linux__)
@@ -19,6 +20,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace trelvane {
 
@@ -26,12 +30,99 @@ namespace {
 
 constexpr std::size_t LargestFile = std::numeric_limits<std::uint32_t>::max() - 1;
 
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+// Faulting in a large buffer 4 KiB at a time costs more than reading the file into it.
+void adviseHugePages(void *bytes, std::size_t size)
+{
+    constexpr std::uintptr_t Page = 4096;
+    if (size < (std::size_t(4) << 20))
+        return;
+    const auto start = (reinterpret_cast<std::uintptr_t>(bytes) + Page - 1) & ~(Page - 1);
+    const auto stop = (reinterpret_cast<std::uintptr_t>(bytes) + size) & ~(Page - 1);
+    madvise(reinterpret_cast<void *>(start), stop - start, MADV_HUGEPAGE);
+}
+#else
+void adviseHugePages(void *, std::size_t) {}
+#endif
+
+template <typename T> T *reallocate(T *old, std::size_t count)
+{
+    T *bytes = static_cast<T *>(std::realloc(old, std::max<std::size_t>(count, 1) * sizeof(T)));
+    if (!bytes)
+        throw Failure("memoria insufficiente");
+    return bytes;
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define TRELVANE_TIPS_AVX2 1
+#endif
+
+// One bit per byte of a block of 64.
+struct Masks {
+    std::uint64_t cr;    // CR
+    std::uint64_t high;  // 0x80 and above
+    std::uint64_t cont;  // 0x80 to 0xBF, continuation bytes
+    std::uint64_t lead2; // 0xC2 to 0xDF, which start a sequence of two bytes
+};
+
+#if defined(__SSE2__)
+inline Masks quarterMasks(const unsigned char *at)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    // As signed bytes: 0x80..0xBF are -128..-65, 0xC2..0xDF are -62..-33.
+    const __m128i cont = _mm_cmplt_epi8(bytes, _mm_set1_epi8(-64));
+    const __m128i lead2 = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-63)),
+                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8(-32)));
+    return {std::uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))),
+            std::uint16_t(_mm_movemask_epi8(bytes)), std::uint16_t(_mm_movemask_epi8(cont)),
+            std::uint16_t(_mm_movemask_epi8(lead2))};
+}
+#endif
+
+inline Masks portableMasks(const unsigned char *block)
+{
+#if defined(__SSE2__)
+    Masks m{0, 0, 0, 0};
+    for (unsigned quarter = 0; quarter < 4; ++quarter) {
+        const Masks q = quarterMasks(block + 16 * quarter);
+        m.cr |= q.cr << 16 * quarter;
+        m.high |= q.high << 16 * quarter;
+        m.cont |= q.cont << 16 * quarter;
+        m.lead2 |= q.lead2 << 16 * quarter;
+    }
+    return m;
+#else
+    Masks m{0, 0, 0, 0};
+    for (unsigned i = 0; i < 64; ++i) {
+        const unsigned char b = block[i];
+        m.cr |= std::uint64_t(b == '\r') << i;
+        m.high |= std::uint64_t(b >= 0x80) << i;
+        m.cont |= std::uint64_t(b >= 0x80 && b <= 0xBF) << i;
+        m.lead2 |= std::uint64_t(b >= 0xC2 && b <= 0xDF) << i;
+    }
+    return m;
+#endif
+}
+
+#if defined(TRELVANE_TIPS_AVX2)
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // Takes a file's bytes as they arrive, into one buffer, and finds its lines and whether it is all
 // UTF-8 while the bytes just read are still in the cache. A line or a UTF-8 sequence that is cut
 // by the end of what has arrived is looked at again when more comes.
 class TipsScanner {
 public:
-    explicit TipsScanner(std::size_t expectedSize) { reserve(expectedSize + 1); }
+    explicit TipsScanner(std::size_t expectedSize)
+    {
+        reserve(expectedSize + 1);
+        // Room for lines of 64 bytes or more; shorter ones make it grow.
+        growBegins(expectedSize / 64 + 64);
+    }
 
     // Room for at least one byte more; at most `wanted` bytes may be written there.
     char *room(std::size_t wanted, std::size_t &available)
@@ -50,17 +141,25 @@ public:
         scan(false);
     }
 
-    // Ends the file: the last line, and the buffer handed over.
-    TipList::FileBytes finish(std::vector<std::uint32_t> &begins, bool &windows1252)
+    struct Lines {
+        TipList::FileBytes bytes;
+        TipList::FileOffsets begins;
+        std::size_t offsets;
+        bool windows1252;
+    };
+
+    // Ends the file: the last line, and the buffers handed over.
+    Lines finish()
     {
         scan(true);
-        m_begins.resize(m_lines);
         if (m_lineStart < m_size)
-            m_begins.push_back(std::uint32_t(m_lineStart));
-        m_begins.push_back(std::uint32_t(m_size));
-        begins = std::move(m_begins);
-        windows1252 = m_windows1252;
-        return std::move(m_bytes);
+            m_begins.get()[m_lines++] = std::uint32_t(m_lineStart);
+        m_begins.get()[m_lines++] = std::uint32_t(m_size);
+        // Shrinking a large block only remaps it; a small one costs a small copy.
+        m_begins.reset(reallocate(m_begins.release(), m_lines));
+        if (m_capacity - m_size > m_capacity / 8)
+            m_bytes.reset(reallocate(m_bytes.release(), m_size));
+        return {std::move(m_bytes), std::move(m_begins), m_lines, m_windows1252};
     }
 
 private:
@@ -68,69 +167,132 @@ private:
     {
         if (capacity > LargestFile + 1)
             throw Failure("è troppo grande");
-        char *bytes = static_cast<char *>(std::realloc(m_bytes.get(), capacity));
-        if (!bytes)
-            throw Failure("memoria insufficiente");
-        (void)m_bytes.release();
-        m_bytes.reset(bytes);
+        m_bytes.reset(reallocate(m_bytes.release(), capacity));
         m_capacity = capacity;
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-        // Faulting in a large buffer 4 KiB at a time costs more than reading the file into it.
-        constexpr std::uintptr_t Page = 4096;
-        if (capacity >= (std::size_t(4) << 20)) {
-            const auto start = (reinterpret_cast<std::uintptr_t>(bytes) + Page - 1) & ~(Page - 1);
-            const auto stop = (reinterpret_cast<std::uintptr_t>(bytes) + capacity) & ~(Page - 1);
-            madvise(reinterpret_cast<void *>(start), stop - start, MADV_HUGEPAGE);
-        }
-#endif
+        adviseHugePages(m_bytes.get(), capacity);
     }
 
-    // 32 bytes at a time, with three more after them, so that every line end and UTF-8 sequence
+    // Room for at least `count` offsets; the two after the last line come from Block's spare.
+    __attribute__((noinline)) void growBegins(std::size_t count)
+    {
+        count = std::max(count, m_beginsCapacity * 2) + Block;
+        m_begins.reset(reallocate(m_begins.release(), count));
+        m_beginsCapacity = count;
+        adviseHugePages(m_begins.get(), count * sizeof(std::uint32_t));
+    }
+
+    // 64 bytes at a time, with three more after them, so that every line end and UTF-8 sequence
     // that starts in the block can be seen whole. The rest waits for more bytes, or for the end
     // of the file.
-    static constexpr std::size_t Block = 32;
+    static constexpr std::size_t Block = 64;
     static constexpr std::size_t Lookahead = 3;
 
-    struct Masks {
-        std::uint32_t cr;    // CR
-        std::uint32_t high;  // 0x80 and above
-        std::uint32_t cont;  // 0x80 to 0xBF, continuation bytes
-        std::uint32_t lead2; // 0xC2 to 0xDF, which start a sequence of two bytes
+    // Where the scan is, in locals that the compiler can keep in registers: the bytes may alias
+    // anything.
+    struct Cursor {
+        std::size_t at;
+        std::size_t lineStart;
+        std::size_t lines;
+        bool windows1252;
+        std::uint64_t lead2Before; // 1 when the byte before `at` starts a two-byte sequence
     };
 
-#if defined(__SSE2__)
-    static Masks halfMasks(const unsigned char *half)
+    __attribute__((always_inline)) void checkUtf8(Cursor &c, const Masks &m)
     {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(half));
-        // As signed bytes: 0x80..0xBF are -128..-65, 0xC2..0xDF are -62..-33.
-        const __m128i cont = _mm_cmplt_epi8(bytes, _mm_set1_epi8(-64));
-        const __m128i lead2 = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-63)),
-                                            _mm_cmplt_epi8(bytes, _mm_set1_epi8(-32)));
-        return {std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))),
-                std::uint32_t(_mm_movemask_epi8(bytes)), std::uint32_t(_mm_movemask_epi8(cont)),
-                std::uint32_t(_mm_movemask_epi8(lead2))};
+        // Text of ASCII and two-byte sequences passes here; anything else is looked at a
+        // sequence at a time, which also checks a sequence that goes on into the next block.
+        const std::uint64_t odd =
+            (m.high & ~(m.cont | m.lead2)) | (m.cont ^ (m.lead2 << 1 | c.lead2Before));
+        c.lead2Before = m.lead2 >> 63;
+        if (odd)
+            c.windows1252 = !validate(c.at, c.at + Block, false);
     }
-#endif
 
-    static Masks masks(const unsigned char *block)
+    __attribute__((always_inline)) void findLines(Cursor &c, std::uint64_t crs,
+                                                  const unsigned char *data)
     {
-#if defined(__SSE2__)
-        const Masks low = halfMasks(block);
-        const Masks high = halfMasks(block + 16);
-        return {low.cr | high.cr << 16, low.high | high.high << 16, low.cont | high.cont << 16,
-                low.lead2 | high.lead2 << 16};
-#else
-        Masks m{0, 0, 0, 0};
-        for (unsigned i = 0; i < Block; ++i) {
-            const unsigned char b = block[i];
-            m.cr |= std::uint32_t(b == '\r') << i;
-            m.high |= std::uint32_t(b >= 0x80) << i;
-            m.cont |= std::uint32_t(b >= 0x80 && b <= 0xBF) << i;
-            m.lead2 |= std::uint32_t(b >= 0xC2 && b <= 0xDF) << i;
+        if (!crs)
+            return;
+        if (m_beginsCapacity - c.lines < Block + 2)
+            growBegins(c.lines + Block + 2);
+        std::uint32_t *const begins = m_begins.get();
+        std::uint32_t *out = begins + c.lines;
+        std::size_t lineStart = c.lineStart;
+        for (; crs; crs &= crs - 1) {
+            *out++ = std::uint32_t(lineStart);
+            const std::size_t end = c.at + unsigned(std::countr_zero(crs));
+            lineStart = end + 1 + (data[end + 1] == '\n');
         }
-        return m;
-#endif
+        c.lineStart = lineStart;
+        c.lines = std::size_t(out - begins);
     }
+
+    Cursor portableBlocks(Cursor c, const unsigned char *data, std::size_t size)
+    {
+        for (; size - c.at >= Block + Lookahead; c.at += Block) {
+            const Masks m = portableMasks(data + c.at);
+            if (!c.windows1252)
+                checkUtf8(c, m);
+            findLines(c, m.cr, data);
+        }
+        return c;
+    }
+
+#if defined(TRELVANE_TIPS_AVX2)
+    struct Avx2Half {
+        std::uint64_t crs; // in the low 32 bits
+        __m256i bad;       // its sign bits: where the bytes are not ASCII or two-byte sequences
+        __m256i lead2;
+    };
+
+    // Every continuation byte follows a two-byte lead, and every byte from 0x80 up is one or the
+    // other.
+    __attribute__((target("avx2"), always_inline)) static Avx2Half
+    avx2Half(const unsigned char *at, __m256i lead2Before)
+    {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
+        const __m256i crs = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'));
+        const __m256i cont = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), bytes);
+        // 0xC2..0xDF moved to -128..-99.
+        const __m256i lead2 = _mm256_cmpgt_epi8(_mm256_set1_epi8(-98),
+                                                _mm256_add_epi8(bytes, _mm256_set1_epi8(-0x42)));
+        const __m256i afterLead2 = _mm256_alignr_epi8(
+            lead2, _mm256_permute2x128_si256(lead2Before, lead2, 0x21), 15);
+        // Both kinds are bytes from 0x80 up and never the same byte: what is left of the sign
+        // bits is any other byte from 0x80 up.
+        const __m256i other = _mm256_xor_si256(_mm256_xor_si256(bytes, cont), lead2);
+        return {std::uint32_t(_mm256_movemask_epi8(crs)),
+                _mm256_or_si256(other, _mm256_xor_si256(cont, afterLead2)), lead2};
+    }
+
+    __attribute__((target("avx2"), always_inline)) static std::uint64_t
+    avx2Crs(const unsigned char *at)
+    {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
+        return std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'))));
+    }
+
+    // The same as portableBlocks, the test for ASCII and two-byte sequences done 32 bytes at once.
+    __attribute__((target("avx2"))) Cursor avx2Blocks(Cursor c, const unsigned char *data,
+                                                      std::size_t size)
+    {
+        __m256i lead2 = _mm256_set_epi8(c.lead2Before ? -1 : 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        for (; !c.windows1252 && size - c.at >= Block + Lookahead; c.at += Block) {
+            const Avx2Half low = avx2Half(data + c.at, lead2);
+            const Avx2Half high = avx2Half(data + c.at + 32, low.lead2);
+            lead2 = high.lead2;
+            const __m256i bad = _mm256_or_si256(low.bad, high.bad);
+            if (!_mm256_testz_si256(bad, _mm256_set1_epi8(-128)))
+                c.windows1252 = !validate(c.at, c.at + Block, false);
+            findLines(c, low.crs | high.crs << 32, data);
+        }
+        c.lead2Before = std::uint32_t(_mm256_movemask_epi8(lead2)) >> 31;
+        for (; size - c.at >= Block + Lookahead; c.at += Block)
+            findLines(c, avx2Crs(data + c.at) | avx2Crs(data + c.at + 32) << 32, data);
+        return c;
+    }
+#endif
 
     void scan(bool atEnd)
     {
@@ -142,53 +304,32 @@ private:
             if (m_size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)
                 m_first = m_lineStart = m_scanned = 3;
         }
-        // Locals, which the compiler can keep in registers: the bytes may alias anything.
-        std::size_t at = m_scanned;
-        std::size_t lineStart = m_lineStart;
         const std::size_t size = m_size;
-        const std::size_t first = m_first;
-        bool windows1252 = m_windows1252;
-        std::size_t lines = m_lines;
-        while (size - at >= Block + Lookahead) {
-            const Masks m = masks(data + at);
-            if (!windows1252 && (m.high != 0 || (at > first && data[at - 1] >= 0xC0))) {
-                const bool afterLead2 = at > first && data[at - 1] >= 0xC2 && data[at - 1] <= 0xDF;
-                // Text of ASCII and two-byte sequences passes here; anything else is looked at
-                // a sequence at a time.
-                const bool plain = (m.high & ~(m.cont | m.lead2)) == 0 &&
-                                   m.cont == (m.lead2 << 1 | std::uint32_t(afterLead2));
-                if (!plain)
-                    windows1252 = !validate(at, at + Block, false);
-            }
-            if (m.cr) {
-                if (m_begins.size() - lines < Block)
-                    m_begins.resize(std::max<std::size_t>(m_begins.size() * 2, 1024));
-                std::uint32_t *out = m_begins.data() + lines;
-                for (std::uint32_t cr = m.cr; cr; cr &= cr - 1) {
-                    *out++ = std::uint32_t(lineStart);
-                    const std::size_t end = at + unsigned(std::countr_zero(cr));
-                    lineStart = end + 1 + (data[end + 1] == '\n');
-                }
-                lines = std::size_t(out - m_begins.data());
-            }
-            at += Block;
+        Cursor c{m_scanned, m_lineStart, m_lines, m_windows1252, m_lead2Before};
+        if (size - c.at >= Block + Lookahead) {
+#if defined(TRELVANE_TIPS_AVX2)
+            c = hasAvx2() ? avx2Blocks(c, data, size) : portableBlocks(c, data, size);
+#else
+            c = portableBlocks(c, data, size);
+#endif
         }
         if (atEnd) {
-            if (!windows1252)
-                windows1252 = !validate(at, size, true);
-            for (; at < size; ++at) {
-                if (data[at] != '\r')
+            if (!c.windows1252)
+                c.windows1252 = !validate(c.at, size, true);
+            for (; c.at < size; ++c.at) {
+                if (data[c.at] != '\r')
                     continue;
-                if (lines == m_begins.size())
-                    m_begins.resize(std::max<std::size_t>(m_begins.size() * 2, 1024));
-                m_begins[lines++] = std::uint32_t(lineStart);
-                lineStart = at + 1 + (at + 1 < size && data[at + 1] == '\n');
+                if (c.lines + 2 >= m_beginsCapacity)
+                    growBegins(c.lines + 3);
+                m_begins.get()[c.lines++] = std::uint32_t(c.lineStart);
+                c.lineStart = c.at + 1 + (c.at + 1 < size && data[c.at + 1] == '\n');
             }
         }
-        m_scanned = at;
-        m_lineStart = lineStart;
-        m_windows1252 = windows1252;
-        m_lines = lines;
+        m_scanned = c.at;
+        m_lineStart = c.lineStart;
+        m_windows1252 = c.windows1252;
+        m_lines = c.lines;
+        m_lead2Before = c.lead2Before;
     }
 
     // Whether the bytes from `from` to `until` are UTF-8, checked from the start of the sequence
@@ -215,13 +356,15 @@ private:
     TipList::FileBytes m_bytes;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
-    std::vector<std::uint32_t> m_begins; // the first m_lines of it are lines found
+    TipList::FileOffsets m_begins; // the first m_lines of it are lines found
+    std::size_t m_beginsCapacity = 0;
     std::size_t m_lines = 0;
     std::size_t m_lineStart = 0;
     std::size_t m_scanned = 0;
     std::size_t m_first = 0; // after the byte order mark
     bool m_started = false;
     bool m_windows1252 = false;
+    std::uint64_t m_lead2Before = 0;
 };
 
 struct FileCloser {
@@ -243,9 +386,7 @@ void TipsFileReader::appendTips(const std::string &path, TipList &tips, std::siz
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
     std::error_code sizeError;
     const std::uintmax_t expected = std::filesystem::file_size(path, sizeError);
-    std::vector<std::uint32_t> begins;
-    bool windows1252 = false;
-    TipList::FileBytes bytes;
+    std::optional<TipsScanner::Lines> lines;
     try {
         TipsScanner scanner(
             sizeError ? 0 : std::size_t(std::min<std::uintmax_t>(expected, LargestFile)));
@@ -260,11 +401,12 @@ void TipsFileReader::appendTips(const std::string &path, TipList &tips, std::siz
             }
             scanner.arrived(got);
         }
-        bytes = scanner.finish(begins, windows1252);
+        lines.emplace(scanner.finish());
     } catch (const Failure &failure) {
         throw Failure(describe("Impossibile leggere il file dei suggerimenti", failure.what()));
     }
-    tips.appendFile(std::move(bytes), std::move(begins), windows1252);
+    tips.appendFile(std::move(lines->bytes), std::move(lines->begins), lines->offsets,
+                    lines->windows1252);
 }
 
 void TipsFileReader::appendTipsIn(std::string_view contents, TipList &tips, std::size_t chunkSize)
@@ -278,10 +420,9 @@ void TipsFileReader::appendTipsIn(std::string_view contents, TipList &tips, std:
         at += available;
         scanner.arrived(available);
     }
-    std::vector<std::uint32_t> begins;
-    bool windows1252 = false;
-    TipList::FileBytes bytes = scanner.finish(begins, windows1252);
-    tips.appendFile(std::move(bytes), std::move(begins), windows1252);
+    TipsScanner::Lines lines = scanner.finish();
+    tips.appendFile(std::move(lines.bytes), std::move(lines.begins), lines.offsets,
+                    lines.windows1252);
 }
 
 } // namespace trelvane

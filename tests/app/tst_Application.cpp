@@ -137,6 +137,6 @@ TEST_F(ApplicationTest, AnAddressTypedIntoTheBoxLoadsAndTheCaptionShowsItsTitle)
     EXPECT_EQ(first, server.url("/a.html"));
     // Enter confirmed the address: the keyboard went to the page, and the box shows where the
     // load led.
-    EXPECT_FALSE(box.get_entry()->has_focus());
+    EXPECT_FALSE(box.get_entry()->is_focus());
     EXPECT_EQ(box.get_entry()->get_text(), server.url("/a.html"));
 }

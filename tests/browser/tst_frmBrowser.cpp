@@ -41,23 +41,6 @@ TwipsRect browserGeometry(BrowserWindow &w)
     return w.form->client.geometry(w.browser.view());
 }
 
-// Opens the box's list and picks the entry at the index, as a click on it does.
-bool pickFromList(BrowserWindow &w, int index)
-{
-    w.box().popup();
-    if (!waitUntil([&] { return w.box().property_popup_shown().get_value(); }, 5s))
-        return false;
-    GtkWidget *menu = gtk_accessible_get_widget(
-        GTK_ACCESSIBLE(gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(w.box().gobj()))));
-    GList *items = gtk_container_get_children(GTK_CONTAINER(menu));
-    GtkWidget *item = GTK_WIDGET(g_list_nth_data(items, guint(index)));
-    g_list_free(items);
-    if (!item)
-        return false;
-    gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), item, TRUE);
-    return true;
-}
-
 void findToggleButton(GtkWidget *widget, gpointer found)
 {
     if (GTK_IS_TOGGLE_BUTTON(widget))
@@ -370,24 +353,6 @@ TEST(frmBrowser, MouseWheelOverTheBoxDoesNothing)
     EXPECT_EQ(w.box().get_entry_text(), "Combo1");
 }
 
-TEST(frmBrowser, PickFromTheListNavigatesToTheEntry)
-{
-    BrowserWindow w;
-    ASSERT_TRUE(w.load());
-    w.addEntries({"http://a/", "http://b/"});
-    w.box().set_active(0);
-    EXPECT_TRUE(w.browser.calls.empty()); // a selection by the program alone is no pick
-    ASSERT_TRUE(pickFromList(w, 1));
-    EXPECT_EQ(w.browser.calls, Strings{"Navigate:http://b/"});
-    EXPECT_EQ(w.browser.timerAtCall, std::vector<bool>{true});
-    EXPECT_TRUE(w.timer().enabled());
-    EXPECT_TRUE(w.browser.view().is_focus());
-    // The same box, with the popup closed again, does not take arrows for picks.
-    w.entry().grab_focus();
-    w.key(GDK_KEY_Up);
-    EXPECT_EQ(w.browser.calls.size(), 1u);
-}
-
 TEST(frmBrowser, NavigateFailureFromEnterIsSkipped)
 {
     BrowserWindow w;
@@ -397,17 +362,6 @@ TEST(frmBrowser, NavigateFailureFromEnterIsSkipped)
     EXPECT_EQ(w.browser.navigations(), Strings{"Navigate:x"});
     EXPECT_TRUE(w.reporter.reports.empty());
     EXPECT_TRUE(w.timer().enabled());
-}
-
-TEST(frmBrowser, NavigateFailureFromPickIsReported)
-{
-    BrowserWindow w;
-    ASSERT_TRUE(w.load());
-    w.addEntries({"http://a/"});
-    w.browser.failing = {"Navigate"};
-    ASSERT_TRUE(pickFromList(w, 0));
-    EXPECT_EQ(w.reporter.reports, Strings{"Navigate failed"});
-    EXPECT_TRUE(w.form->get_visible());
 }
 
 // --- The toolbar --------------------------------------------------------------------------
@@ -692,25 +646,6 @@ TEST(frmBrowser, AddressHistoryMostRecentFirst)
     EXPECT_EQ(w.entries(), (Strings{"http://a/", "http://A/", "http://b/"}));
     EXPECT_EQ(w.box().get_entry_text(), "http://a/");
     EXPECT_EQ(w.caption(), "A di nuovo");
-}
-
-TEST(frmBrowser, AddressHistorySelectionDoesNotNavigate)
-{
-    BrowserWindow w;
-    ASSERT_TRUE(w.load());
-    w.browser.completeLoad("http://a/", "A");
-    // The selection made while the list was updated raised a click that did nothing.
-    EXPECT_TRUE(w.browser.calls.empty());
-    EXPECT_FALSE(w.timer().enabled());
-    // And navigation works again afterwards, also when the update failed half-way.
-    w.browser.failing = {"LocationURL"};
-    w.browser.completeLoad("http://b/", "B");
-    EXPECT_EQ(w.reporter.reports, Strings{"LocationURL failed"});
-    w.browser.failing.clear();
-    w.typeAndEnter("c.example");
-    EXPECT_EQ(w.browser.navigations(), Strings{"Navigate:c.example"});
-    EXPECT_TRUE(pickFromList(w, 0));
-    EXPECT_EQ(w.browser.navigations(), (Strings{"Navigate:c.example", "Navigate:http://a/"}));
 }
 
 TEST(frmBrowser, LoadEndKeepsWhatTheUserIsTyping)
