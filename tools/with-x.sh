@@ -34,7 +34,7 @@ DISPLAY="$wm" openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
 # openbox owns the WM_S0 selection once it manages the screen.
 for _ in $(seq 200); do
-    if DISPLAY="$wm" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; then
+    if DISPLAY="$wm" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
         break
     fi
     sleep 0.05

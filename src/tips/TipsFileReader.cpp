@@ -110,6 +110,21 @@ bool hasAvx2()
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
+
+bool hasAvx512()
+{
+    static const bool has = __builtin_cpu_supports("avx512bw");
+    return has;
+}
+
+__attribute__((target("avx512bw"), always_inline)) inline Masks avx512Masks(const unsigned char *block)
+{
+    const __m512i bytes = _mm512_loadu_si512(block);
+    return {_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\r')), _mm512_movepi8_mask(bytes),
+            _mm512_cmplt_epi8_mask(bytes, _mm512_set1_epi8(-64)),
+            _mm512_cmplt_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8(-0x3E)),
+                                   _mm512_set1_epi8(30))};
+}
 #endif
 
 // Takes a file's bytes as they arrive, into one buffer, and finds its lines and whether it is all
@@ -122,6 +137,7 @@ public:
         reserve(expectedSize + 1);
         // Room for lines of 64 bytes or more; shorter ones make it grow.
         growBegins(expectedSize / 64 + 64);
+        m_begins.get()[0] = 0;
     }
 
     // Room for at least one byte more; at most `wanted` bytes may be written there.
@@ -152,14 +168,14 @@ public:
     Lines finish()
     {
         scan(true);
-        if (m_lineStart < m_size)
-            m_begins.get()[m_lines++] = std::uint32_t(m_lineStart);
-        m_begins.get()[m_lines++] = std::uint32_t(m_size);
+        std::size_t offsets = m_lines + 1;
+        if (m_begins.get()[m_lines] < m_size)
+            m_begins.get()[offsets++] = std::uint32_t(m_size);
         // Shrinking a large block only remaps it; a small one costs a small copy.
-        m_begins.reset(reallocate(m_begins.release(), m_lines));
+        m_begins.reset(reallocate(m_begins.release(), offsets));
         if (m_capacity - m_size > m_capacity / 8)
             m_bytes.reset(reallocate(m_bytes.release(), m_size));
-        return {std::move(m_bytes), std::move(m_begins), m_lines, m_windows1252};
+        return {std::move(m_bytes), std::move(m_begins), offsets, m_windows1252};
     }
 
 private:
@@ -172,7 +188,7 @@ private:
         adviseHugePages(m_bytes.get(), capacity);
     }
 
-    // Room for at least `count` offsets; the two after the last line come from Block's spare.
+    // Room for at least `count` offsets.
     __attribute__((noinline)) void growBegins(std::size_t count)
     {
         count = std::max(count, m_beginsCapacity * 2) + Block;
@@ -191,8 +207,7 @@ private:
     // anything.
     struct Cursor {
         std::size_t at;
-        std::size_t lineStart;
-        std::size_t lines;
+        std::size_t lines; // line ends found; m_begins holds the begins of one line more
         bool windows1252;
         std::uint64_t lead2Before; // 1 when the byte before `at` starts a two-byte sequence
     };
@@ -211,20 +226,15 @@ private:
     __attribute__((always_inline)) void findLines(Cursor &c, std::uint64_t crs,
                                                   const unsigned char *data)
     {
-        if (!crs)
-            return;
         if (m_beginsCapacity - c.lines < Block + 2)
             growBegins(c.lines + Block + 2);
-        std::uint32_t *const begins = m_begins.get();
-        std::uint32_t *out = begins + c.lines;
-        std::size_t lineStart = c.lineStart;
+        std::uint32_t *out = m_begins.get() + c.lines;
+        // The line after each CR, or CR LF, begins after it.
         for (; crs; crs &= crs - 1) {
-            *out++ = std::uint32_t(lineStart);
             const std::size_t end = c.at + unsigned(std::countr_zero(crs));
-            lineStart = end + 1 + (data[end + 1] == '\n');
+            *++out = std::uint32_t(end + 1 + (data[end + 1] == '\n'));
         }
-        c.lineStart = lineStart;
-        c.lines = std::size_t(out - begins);
+        c.lines = std::size_t(out - m_begins.get());
     }
 
     Cursor portableBlocks(Cursor c, const unsigned char *data, std::size_t size)
@@ -272,6 +282,18 @@ private:
         return std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'))));
     }
 
+    __attribute__((target("avx512bw"))) Cursor avx512Blocks(Cursor c, const unsigned char *data,
+                                                           std::size_t size)
+    {
+        for (; size - c.at >= Block + Lookahead; c.at += Block) {
+            const Masks m = avx512Masks(data + c.at);
+            if (!c.windows1252)
+                checkUtf8(c, m);
+            findLines(c, m.cr, data);
+        }
+        return c;
+    }
+
     // The same as portableBlocks, the test for ASCII and two-byte sequences done 32 bytes at once.
     __attribute__((target("avx2"))) Cursor avx2Blocks(Cursor c, const unsigned char *data,
                                                       std::size_t size)
@@ -302,13 +324,15 @@ private:
                 return;
             m_started = true;
             if (m_size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)
-                m_first = m_lineStart = m_scanned = 3;
+                m_first = m_scanned = m_begins.get()[0] = 3;
         }
         const std::size_t size = m_size;
-        Cursor c{m_scanned, m_lineStart, m_lines, m_windows1252, m_lead2Before};
+        Cursor c{m_scanned, m_lines, m_windows1252, m_lead2Before};
         if (size - c.at >= Block + Lookahead) {
 #if defined(TRELVANE_TIPS_AVX2)
-            c = hasAvx2() ? avx2Blocks(c, data, size) : portableBlocks(c, data, size);
+            c = hasAvx512() ? avx512Blocks(c, data, size)
+                : hasAvx2() ? avx2Blocks(c, data, size)
+                            : portableBlocks(c, data, size);
 #else
             c = portableBlocks(c, data, size);
 #endif
@@ -321,12 +345,11 @@ private:
                     continue;
                 if (c.lines + 2 >= m_beginsCapacity)
                     growBegins(c.lines + 3);
-                m_begins.get()[c.lines++] = std::uint32_t(c.lineStart);
-                c.lineStart = c.at + 1 + (c.at + 1 < size && data[c.at + 1] == '\n');
+                m_begins.get()[++c.lines] =
+                    std::uint32_t(c.at + 1 + (c.at + 1 < size && data[c.at + 1] == '\n'));
             }
         }
         m_scanned = c.at;
-        m_lineStart = c.lineStart;
         m_windows1252 = c.windows1252;
         m_lines = c.lines;
         m_lead2Before = c.lead2Before;
@@ -356,10 +379,9 @@ private:
     TipList::FileBytes m_bytes;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
-    TipList::FileOffsets m_begins; // the first m_lines of it are lines found
+    TipList::FileOffsets m_begins; // m_lines + 1 of them so far
     std::size_t m_beginsCapacity = 0;
     std::size_t m_lines = 0;
-    std::size_t m_lineStart = 0;
     std::size_t m_scanned = 0;
     std::size_t m_first = 0; // after the byte order mark
     bool m_started = false;

@@ -1,0 +1,102 @@
+#include "AccessKeyLabel.h"
+
+#include "AccessKey.h"
+
+#include <glib.h>
+#include <pangomm/attributes.h>
+
+namespace trelvane {
+
+namespace {
+
+// GTK refuses text that is not UTF-8; show what can be shown instead.
+Glib::ustring validUtf8(const std::string &text)
+{
+    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr))
+        return text;
+    gchar *valid = g_utf8_make_valid(text.data(), gssize(text.size()));
+    Glib::ustring result(valid);
+    g_free(valid);
+    return result;
+}
+
+} // namespace
+
+AccessKeyLabel::AccessKeyLabel(const std::string &caption)
+{
+    set_use_markup(false);
+    set_selectable(false);
+    set_track_visited_links(false);
+    set_line_wrap(true);
+    set_line_wrap_mode(Pango::WRAP_WORD);
+    set_justify(Gtk::JUSTIFY_LEFT);
+    set_xalign(0.0f);
+    set_yalign(0.0f);
+    setCaption(caption);
+}
+
+void AccessKeyLabel::setCaption(const std::string &caption)
+{
+    m_caption = caption;
+    // set_text_with_mnemonic reads underscores only, never markup.
+    set_text_with_mnemonic(validUtf8(AccessKey::toMnemonic(caption)));
+    if (m_buddy)
+        set_mnemonic_widget(*m_buddy);
+}
+
+void AccessKeyLabel::setBuddy(Gtk::Widget &buddy)
+{
+    m_buddy = &buddy;
+    set_mnemonic_widget(buddy);
+}
+
+void AccessKeyLabel::setTextColour(unsigned char red, unsigned char green, unsigned char blue)
+{
+    Pango::AttrList attributes;
+    Pango::Attribute colour = Pango::Attribute::create_attr_foreground(
+        guint16(red * 257), guint16(green * 257), guint16(blue * 257));
+    attributes.insert(colour);
+    set_attributes(attributes);
+}
+
+bool AccessKeyLabel::on_mnemonic_activate(bool)
+{
+    if (m_buddy && m_buddy->get_can_focus() && m_buddy->is_sensitive() && m_buddy->is_visible())
+        m_buddy->grab_focus();
+    return true;
+}
+
+// The text's own size is only what the label would like: it takes the place it is given, and a
+// long text is cut at the bottom instead of growing the label over its neighbours.
+Gtk::SizeRequestMode AccessKeyLabel::get_request_mode_vfunc() const
+{
+    return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void AccessKeyLabel::get_preferred_width_vfunc(int &minimum, int &natural) const
+{
+    Gtk::Label::get_preferred_width_vfunc(minimum, natural);
+    minimum = 0;
+}
+
+void AccessKeyLabel::get_preferred_height_vfunc(int &minimum, int &natural) const
+{
+    Gtk::Label::get_preferred_height_vfunc(minimum, natural);
+    minimum = 0;
+}
+
+void AccessKeyLabel::get_preferred_height_for_width_vfunc(int width, int &minimum,
+                                                          int &natural) const
+{
+    Gtk::Label::get_preferred_height_for_width_vfunc(width, minimum, natural);
+    minimum = 0;
+}
+
+void AccessKeyLabel::get_preferred_width_for_height_vfunc(int height, int &minimum,
+                                                          int &natural) const
+{
+    Gtk::Label::get_preferred_width_for_height_vfunc(height, minimum, natural);
+    minimum = 0;
+}
+
+} // namespace trelvane

@@ -1,0 +1,144 @@
+#include "FormDialog.h"
+
+#include "FormsStyle.h"
+#include "Twips.h"
+#include "WindowState.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/togglebutton.h>
+
+#include <algorithm>
+
+namespace trelvane {
+
+namespace {
+
+bool takesFocus(const Gtk::Widget &widget)
+{
+    return widget.get_can_focus() && widget.is_sensitive() && widget.is_visible();
+}
+
+} // namespace
+
+FormDialog::FormDialog(const std::string &caption, float clientWidthTwips, float clientHeightTwips,
+                       Border border)
+    : m_border(border)
+{
+    // The stored places and sizes hold with the forms' font and padding only.
+    FormsStyle::install();
+    FormsStyle::addTo(*this);
+    WindowState::setCaption(*this, caption);
+    const int width = twipsToPixels(clientWidthTwips);
+    const int height = twipsToPixels(clientHeightTwips);
+    m_client.set_size_request(width, height);
+    add(m_client);
+    m_client.show();
+    set_default_size(width, height);
+    set_resizable(border == Border::Sizeable);
+}
+
+void FormDialog::Unload()
+{
+    m_unloaded = true;
+    hide();
+}
+
+void FormDialog::setDefaultButton(Gtk::Button &button)
+{
+    m_default = &button;
+    button.set_can_default(true);
+    set_default(button);
+}
+
+void FormDialog::setCancelButton(Gtk::Button &button)
+{
+    m_cancel = &button;
+}
+
+void FormDialog::setTabOrder(std::vector<Gtk::Widget *> controls)
+{
+    m_tabOrder = std::move(controls);
+}
+
+bool FormDialog::on_key_press_event(GdkEventKey *event)
+{
+    const guint modifiers =
+        event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK);
+    if (m_cancel && event->keyval == GDK_KEY_Escape && modifiers == 0) {
+        if (m_cancel->is_sensitive())
+            m_cancel->clicked();
+        return true;
+    }
+    const bool enter = event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter ||
+                       event->keyval == GDK_KEY_ISO_Enter;
+    if (enter && (modifiers & ~guint(GDK_SHIFT_MASK)) == 0) {
+        // A command button with the focus takes Enter; anything else hands it to the default.
+        auto *focus = dynamic_cast<Gtk::Button *>(get_focus());
+        if (focus && !dynamic_cast<Gtk::ToggleButton *>(focus) && focus->is_sensitive()) {
+            focus->clicked();
+            return true;
+        }
+        if (m_default && m_default->is_sensitive()) {
+            m_default->clicked();
+            return true;
+        }
+    }
+    return Gtk::Window::on_key_press_event(event);
+}
+
+bool FormDialog::on_focus(Gtk::DirectionType direction)
+{
+    if (m_tabOrder.empty() ||
+        (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD))
+        return Gtk::Window::on_focus(direction);
+    const auto count = std::ptrdiff_t(m_tabOrder.size());
+    std::ptrdiff_t current = -1;
+    if (const Gtk::Widget *focus = get_focus()) {
+        const auto found = std::find_if(m_tabOrder.begin(), m_tabOrder.end(), [focus](auto *c) {
+            return c == focus || focus->is_ancestor(*c);
+        });
+        if (found != m_tabOrder.end())
+            current = found - m_tabOrder.begin();
+    }
+    const std::ptrdiff_t step = direction == Gtk::DIR_TAB_FORWARD ? 1 : -1;
+    if (current < 0)
+        current = step > 0 ? -1 : count;
+    for (std::ptrdiff_t i = 1; i <= count; ++i) {
+        Gtk::Widget *next = m_tabOrder[std::size_t(((current + step * i) % count + count) % count)];
+        if (takesFocus(*next)) {
+            next->grab_focus();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FormDialog::on_delete_event(GdkEventAny *)
+{
+    Unload();
+    return true;
+}
+
+void FormDialog::on_realize()
+{
+    Gtk::Window::on_realize();
+    // No minimise and no maximise button; a fixed dialog cannot be resized either.
+    if (const Glib::RefPtr<Gdk::Window> window = get_window()) {
+        if (m_border == Border::Sizeable) {
+            window->set_functions(Gdk::FUNC_MOVE | Gdk::FUNC_RESIZE | Gdk::FUNC_CLOSE);
+            window->set_decorations(Gdk::DECOR_BORDER | Gdk::DECOR_RESIZEH | Gdk::DECOR_TITLE |
+                                    Gdk::DECOR_MENU);
+        } else {
+            window->set_functions(Gdk::FUNC_MOVE | Gdk::FUNC_CLOSE);
+            window->set_decorations(Gdk::DECOR_BORDER | Gdk::DECOR_TITLE | Gdk::DECOR_MENU);
+        }
+    }
+}
+
+void FormDialog::on_show()
+{
+    m_unloaded = false;
+    Gtk::Window::on_show();
+}
+
+} // namespace trelvane

@@ -1,0 +1,57 @@
+#include "FormsStyle.h"
+
+#include <gdkmm/screen.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/stylecontext.h>
+
+namespace trelvane {
+
+namespace {
+
+// 8 points at 96 dots per inch, in pixels: the stored sizes are in pixels at 96 dpi, so the font
+// keeps to them whatever resolution the screen reports.
+constexpr const char *Css = R"css(
+.trelvane-form {
+    font-family: "Liberation Sans", Arimo, Arial, "Nimbus Sans", sans-serif;
+    font-size: 10.6667px;
+    font-weight: normal;
+    font-style: normal;
+    font-stretch: normal;
+}
+.trelvane-form button {
+    min-height: 0;
+    min-width: 0;
+    padding: 3px 6px;
+}
+.trelvane-form checkbutton {
+    min-height: 0;
+    padding: 0;
+}
+.trelvane-form checkbutton check {
+    margin: 0 4px 0 0;
+}
+)css";
+
+} // namespace
+
+void FormsStyle::install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    const Glib::RefPtr<Gdk::Screen> screen = Gdk::Screen::get_default();
+    if (!screen)
+        return;
+    const Glib::RefPtr<Gtk::CssProvider> provider = Gtk::CssProvider::create();
+    provider->load_from_data(Css);
+    Gtk::StyleContext::add_provider_for_screen(screen, provider,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    installed = true;
+}
+
+void FormsStyle::addTo(Gtk::Widget &widget)
+{
+    widget.get_style_context()->add_class(StyleClass);
+}
+
+} // namespace trelvane

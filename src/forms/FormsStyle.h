@@ -1,0 +1,20 @@
+#pragma once
+
+#include <gtkmm/widget.h>
+
+namespace trelvane {
+
+// The look of the forms runtime's controls: a small sans-serif font and narrow button padding, so
+// that captions fit whole in the places and sizes the windows store for them. It applies to
+// windows (and their controls) that carry the style class, never to web content.
+class FormsStyle {
+public:
+    static constexpr const char *StyleClass = "trelvane-form";
+
+    // Installs the style on the default screen; later calls do nothing.
+    static void install();
+    // Gives the widget and everything inside it the style.
+    static void addTo(Gtk::Widget &widget);
+};
+
+} // namespace trelvane

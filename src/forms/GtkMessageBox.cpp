@@ -1,0 +1,87 @@
+#include "GtkMessageBox.h"
+
+#include "WindowState.h"
+
+#include <glib.h>
+#include <gtkmm/messagedialog.h>
+
+#include <memory>
+
+namespace trelvane {
+
+namespace {
+
+Glib::ustring validUtf8(const std::string &text)
+{
+    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr))
+        return text;
+    gchar *valid = g_utf8_make_valid(text.data(), gssize(text.size()));
+    Glib::ustring result(valid);
+    g_free(valid);
+    return result;
+}
+
+} // namespace
+
+GtkMessageBox::GtkMessageBox(std::string applicationTitle, Gtk::Window *owner)
+    : m_title(std::move(applicationTitle))
+{
+    setOwner(owner);
+}
+
+GtkMessageBox::~GtkMessageBox()
+{
+    setOwner(nullptr);
+}
+
+void GtkMessageBox::setOwner(Gtk::Window *owner)
+{
+    if (m_owner)
+        g_object_remove_weak_pointer(G_OBJECT(m_owner), reinterpret_cast<gpointer *>(&m_owner));
+    m_owner = owner ? owner->gobj() : nullptr;
+    if (m_owner)
+        g_object_add_weak_pointer(G_OBJECT(m_owner), reinterpret_cast<gpointer *>(&m_owner));
+}
+
+Gtk::Window *GtkMessageBox::parentWindow() const
+{
+    Gtk::Window *active = nullptr;
+    Gtk::Window *modal = nullptr;
+    for (Gtk::Window *window : Gtk::Window::list_toplevels()) {
+        if (!window->get_visible() || window->get_type_hint() == Gdk::WINDOW_TYPE_HINT_TOOLTIP)
+            continue;
+        if (window->get_modal())
+            modal = window;
+        if (window->is_active() && !active)
+            active = window;
+    }
+    if (modal)
+        return modal;
+    if (active)
+        return active;
+    if (m_owner)
+        return Glib::wrap(m_owner);
+    return nullptr;
+}
+
+void GtkMessageBox::show(const std::string &text)
+{
+    Gtk::Window *parent = parentWindow();
+    std::unique_ptr<Gtk::MessageDialog> box;
+    if (parent)
+        box = std::make_unique<Gtk::MessageDialog>(*parent, validUtf8(text), false,
+                                                   Gtk::MESSAGE_OTHER, Gtk::BUTTONS_OK, true);
+    else
+        box = std::make_unique<Gtk::MessageDialog>(validUtf8(text), false, Gtk::MESSAGE_OTHER,
+                                                   Gtk::BUTTONS_OK, true);
+    box->set_name(WidgetName);
+    box->set_title(validUtf8(m_title));
+    // GTK centres the frame, which a window manager makes taller than the client area.
+    if (parent && parent->get_realized())
+        WindowState::centreOver(*box, *parent);
+    else
+        box->set_position(Gtk::WIN_POS_CENTER);
+    box->run();
+}
+
+} // namespace trelvane

@@ -1,0 +1,407 @@
+#include "FormsTesting.h"
+
+#include "forms/AccessKey.h"
+#include "forms/AccessKeyLabel.h"
+#include "forms/FormDialog.h"
+#include "forms/FormsStyle.h"
+#include "forms/GtkMessageBox.h"
+#include "forms/PictureBox.h"
+#include "forms/WindowState.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <glibmm/main.h>
+#include <gtest/gtest.h>
+#include <gtkmm/button.h>
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/messagedialog.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace trelvane;
+using namespace trelvane::test;
+
+namespace {
+
+// A form with the roles of the tip and about windows: OK is the default and the cancel button.
+class TestForm : public FormDialog {
+public:
+    Gtk::Button ok{"OK"};
+    Gtk::Button other{AccessKey::toMnemonic("&Altro"), true};
+    Gtk::CheckButton check{AccessKey::toMnemonic("&Casella"), true};
+    AccessKeyLabel label;
+    int okClicks = 0;
+    int otherClicks = 0;
+
+    TestForm()
+        : FormDialog("Prova", 3000, 2000, Border::Sizeable)
+    {
+        client().place(ok, {1500, 120, 1215, 375});
+        client().place(other, {1500, 600, 1215, 375});
+        client().place(check, {120, 1500, 2000, 315});
+        client().place(label, {120, 120, 1200, 600});
+        label.setBuddy(ok);
+        setDefaultButton(ok);
+        setCancelButton(ok);
+        setTabOrder({&ok, &other, &check});
+        show_all_children();
+        ok.signal_clicked().connect([this] { ++okClicks; });
+        other.signal_clicked().connect([this] { ++otherClicks; });
+    }
+};
+
+TEST(AccessKeyLabel, ShowsMarkupAsPlainText)
+{
+    const char *texts[] = {"<b>x</b>", "a < b && c > d", "<span foreground='red'>r</span>",
+                           "&amp; &lt;"};
+    const char *shown[] = {"<b>x</b>", "a < b & c > d", "<span foreground='red'>r</span>",
+                           "amp; lt;"};
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        AccessKeyLabel label(texts[i]);
+        EXPECT_FALSE(label.get_use_markup());
+        EXPECT_EQ(std::string(label.get_text()), shown[i]);
+        EXPECT_EQ(std::string(label.get_layout()->get_text()), shown[i]);
+        EXPECT_EQ(label.caption(), texts[i]);
+    }
+}
+
+TEST(AccessKeyLabel, TextThatIsNoUtf8IsShownAsFarAsItGoes)
+{
+    AccessKeyLabel label("ab\xff"
+                         "cd");
+    EXPECT_TRUE(label.get_text().validate());
+    EXPECT_EQ(label.get_text().substr(0, 2), "ab");
+}
+
+TEST(AccessKeyLabel, AccessKeyFocusesTheBuddyAndPressesNothing)
+{
+    TestForm form;
+    form.label.setCaption("&Premi qui");
+    ASSERT_TRUE(showAndWait(form));
+    form.other.grab_focus();
+    sendAltKey(form, GDK_KEY_p);
+    EXPECT_EQ(form.get_focus(), &form.ok);
+    EXPECT_EQ(form.okClicks, 0);
+    EXPECT_TRUE(form.get_visible());
+}
+
+TEST(AccessKeyLabel, KeepsItsPlaceWhateverTheTextsLength)
+{
+    TestForm form;
+    std::string longText;
+    for (int i = 0; i < 200; ++i)
+        longText += "parola ";
+    form.label.setCaption(longText);
+    ASSERT_TRUE(showAndWait(form));
+    EXPECT_EQ(form.label.get_allocated_width(), 80);
+    EXPECT_EQ(form.label.get_allocated_height(), 40);
+    // Wrapped at word boundaries to its width.
+    EXPECT_GT(form.label.get_layout()->get_line_count(), 2);
+    int width = 0;
+    int height = 0;
+    form.label.get_layout()->get_pixel_size(width, height);
+    EXPECT_LE(width, 80);
+}
+
+TEST(FormDialog, EscPressesTheCancelButton)
+{
+    TestForm form;
+    ASSERT_TRUE(showAndWait(form));
+    for (Gtk::Widget *focus : std::vector<Gtk::Widget *>{&form.ok, &form.other, &form.check}) {
+        form.okClicks = 0;
+        focus->grab_focus();
+        sendKey(form, GDK_KEY_Escape);
+        EXPECT_EQ(form.okClicks, 1);
+        EXPECT_EQ(form.otherClicks, 0);
+    }
+}
+
+TEST(FormDialog, EnterPressesTheDefaultUnlessTheFocusIsOnAnotherButton)
+{
+    const struct {
+        guint key;
+        int focus; // 0 ok, 1 other, 2 check
+        int okClicks;
+        int otherClicks;
+    } cases[] = {
+        {GDK_KEY_Return, 0, 1, 0},   {GDK_KEY_Return, 1, 0, 1},   {GDK_KEY_Return, 2, 1, 0},
+        {GDK_KEY_KP_Enter, 0, 1, 0}, {GDK_KEY_KP_Enter, 1, 0, 1}, {GDK_KEY_KP_Enter, 2, 1, 0},
+    };
+    for (const auto &c : cases) {
+        TestForm form;
+        ASSERT_TRUE(showAndWait(form));
+        Gtk::Widget *focus[] = {&form.ok, &form.other, &form.check};
+        focus[c.focus]->grab_focus();
+        const bool checked = form.check.get_active();
+        sendKey(form, c.key);
+        EXPECT_EQ(form.okClicks, c.okClicks) << c.key << " focus " << c.focus;
+        EXPECT_EQ(form.otherClicks, c.otherClicks) << c.key << " focus " << c.focus;
+        EXPECT_EQ(form.check.get_active(), checked);
+    }
+}
+
+TEST(FormDialog, TabGoesRoundTheTabOrder)
+{
+    TestForm form;
+    ASSERT_TRUE(showAndWait(form));
+    form.ok.grab_focus();
+    Gtk::Widget *expected[] = {&form.other, &form.check, &form.ok, &form.other};
+    for (Gtk::Widget *next : expected) {
+        sendKey(form, GDK_KEY_Tab);
+        EXPECT_EQ(form.get_focus(), next);
+    }
+    sendKey(form, GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
+    EXPECT_EQ(form.get_focus(), &form.ok);
+    sendKey(form, GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
+    EXPECT_EQ(form.get_focus(), &form.check);
+}
+
+TEST(FormDialog, AccessKeysPressButtonsAndToggleCheckBoxes)
+{
+    TestForm form;
+    ASSERT_TRUE(showAndWait(form));
+    // GTK presses a button for a moment before it clicks.
+    sendAltKey(form, GDK_KEY_a);
+    EXPECT_TRUE(waitUntil([&] { return form.otherClicks == 1; }));
+    sendAltKey(form, GDK_KEY_c);
+    EXPECT_TRUE(waitUntil([&] { return form.check.get_active(); }));
+    sendAltKey(form, GDK_KEY_c);
+    EXPECT_TRUE(waitUntil([&] { return !form.check.get_active(); }));
+    EXPECT_EQ(form.okClicks, 0);
+}
+
+TEST(FormDialog, CloseBoxUnloads)
+{
+    TestForm form;
+    ASSERT_TRUE(showAndWait(form));
+    GdkEvent *event = gdk_event_new(GDK_DELETE);
+    event->any.window = GDK_WINDOW(g_object_ref(form.get_window()->gobj()));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    EXPECT_FALSE(form.get_visible());
+    EXPECT_TRUE(form.unloaded());
+    EXPECT_EQ(form.okClicks, 0);
+}
+
+TEST(FormDialog, ClientAreaHasTheStoredSize)
+{
+    TestForm form;
+    ASSERT_TRUE(showAndWait(form));
+    EXPECT_EQ(form.get_allocated_width(), 200);
+    EXPECT_EQ(form.get_allocated_height(), 133);
+    EXPECT_EQ(form.get_title(), "Prova");
+}
+
+TEST(PictureBox, DrawsBorderBackgroundAndPicture)
+{
+    // A 4 x 4 picture: red, with a transparent pixel at its top-left corner.
+    const auto picture = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 4, 4);
+    picture->fill(0xFF0000FF);
+    picture->get_pixels()[3] = 0;
+    PictureBox box(picture, Gdk::RGBA("rgb(192,192,192)"));
+    Gtk::Window window;
+    window.add(box);
+    box.set_size_request(20, 20);
+    window.set_resizable(false);
+    box.show();
+    ASSERT_TRUE(showAndWait(window));
+    const auto shot = test::picture(box);
+    EXPECT_EQ(pixel(shot, 0, 0), (Rgb{128, 128, 128}));
+    EXPECT_EQ(pixel(shot, 1, 1), (Rgb{64, 64, 64}));
+    EXPECT_EQ(pixel(shot, 19, 19), (Rgb{255, 255, 255}));
+    EXPECT_EQ(pixel(shot, 18, 18), (Rgb{192, 192, 192}));
+    EXPECT_EQ(pixel(shot, 2, 2), (Rgb{192, 192, 192})); // the transparent ground
+    EXPECT_EQ(pixel(shot, 3, 2), (Rgb{255, 0, 0}));
+    EXPECT_EQ(pixel(shot, 5, 5), (Rgb{255, 0, 0}));
+    EXPECT_EQ(pixel(shot, 6, 6), (Rgb{192, 192, 192})); // drawn at its own size
+    EXPECT_TRUE(box.get_can_focus());
+    // Controls in the client are placed from inside the border.
+    Gtk::Label label("x");
+    box.client().place(label, {15, 30, 240, 240});
+    label.show();
+    ASSERT_TRUE(waitUntil([&] { return label.get_allocated_width() == 16; }));
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(label.translate_coordinates(box, 0, 0, x, y));
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 4);
+}
+
+Gtk::MessageDialog *openMessageBox()
+{
+    for (Gtk::Window *window : Gtk::Window::list_toplevels()) {
+        if (window->get_name() == GtkMessageBox::WidgetName && window->get_visible())
+            return dynamic_cast<Gtk::MessageDialog *>(window);
+    }
+    return nullptr;
+}
+
+struct SeenBox {
+    std::string title;
+    std::string text;
+    bool markup = true;
+    bool modal = false;
+    Gtk::Window *parent = nullptr;
+    std::vector<std::string> buttons;
+    bool image = true;
+    struct {
+        int x, y;
+    } centre{};
+};
+
+// Shows the box, notes what it shows, and presses its OK button.
+SeenBox showAndPressOk(GtkMessageBox &box, const std::string &text)
+{
+    SeenBox seen;
+    bool done = false;
+    sigc::connection poll = Glib::signal_timeout().connect(
+        [&] {
+            Gtk::MessageDialog *dialog = openMessageBox();
+            if (!dialog || !dialog->get_mapped())
+                return true;
+            seen.title = dialog->get_title();
+            seen.markup = dialog->property_use_markup();
+            seen.text = dialog->property_text().get_value();
+            seen.modal = dialog->get_modal();
+            seen.parent = dialog->get_transient_for();
+            const PixelRect place = WindowState::clientArea(*dialog);
+            seen.centre = {place.x + place.width / 2, place.y + place.height / 2};
+            seen.image = dialog->get_image() && dialog->get_image()->get_visible();
+            for (Gtk::Widget *child : dialog->get_action_area()->get_children()) {
+                if (auto *button = dynamic_cast<Gtk::Button *>(child);
+                    button && button->get_visible())
+                    seen.buttons.push_back(button->get_label());
+            }
+            dialog->response(Gtk::RESPONSE_OK);
+            done = true;
+            return false;
+        },
+        10);
+    box.show(text);
+    poll.disconnect();
+    EXPECT_TRUE(done);
+    return seen;
+}
+
+TEST(GtkMessageBox, ModalOkAloneTitledPlainText)
+{
+    Gtk::Window owner;
+    WindowState::placeClientArea(owner, {1500, 1200, 4500, 3000});
+    ASSERT_TRUE(showAndWait(owner));
+    ASSERT_TRUE(waitUntil([&] { return WindowState::clientArea(owner).x == 100; }));
+    GtkMessageBox box("Trelvane", &owner);
+    const SeenBox seen = showAndPressOk(box, "<b>Attenzione</b> & altro");
+    EXPECT_EQ(seen.title, "Trelvane");
+    EXPECT_EQ(seen.text, "<b>Attenzione</b> & altro");
+    EXPECT_FALSE(seen.markup);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_FALSE(seen.image);
+    EXPECT_EQ(seen.buttons, std::vector<std::string>{"_OK"});
+    EXPECT_EQ(seen.parent, &owner);
+    // Centred to the pixel, give or take the half pixel of an odd size.
+    EXPECT_LE(std::abs(seen.centre.x - (100 + 150)), 1);
+    EXPECT_LE(std::abs(seen.centre.y - (80 + 100)), 1);
+}
+
+TEST(GtkMessageBox, OpensOverTheModalWindowThatAsked)
+{
+    Gtk::Window owner;
+    ASSERT_TRUE(showAndWait(owner));
+    Gtk::Window modal;
+    modal.set_transient_for(owner);
+    modal.set_modal(true);
+    ASSERT_TRUE(showAndWait(modal));
+    GtkMessageBox box("Trelvane", &owner);
+    EXPECT_EQ(showAndPressOk(box, "x").parent, &modal);
+}
+
+TEST(GtkMessageBox, ForgetsAnOwnerThatWentAway)
+{
+    GtkMessageBox box("Trelvane");
+    {
+        Gtk::Window owner;
+        box.setOwner(&owner);
+    }
+    const SeenBox seen = showAndPressOk(box, "senza finestra");
+    EXPECT_EQ(seen.parent, nullptr);
+    EXPECT_EQ(seen.text, "senza finestra");
+}
+
+TEST(WindowState, EmptyCaptionStaysEmpty)
+{
+    Gtk::Window window;
+    WindowState::setCaption(window, "");
+    ASSERT_TRUE(showAndWait(window));
+    std::string name;
+    ASSERT_TRUE(textProperty(window, "_NET_WM_NAME", name));
+    EXPECT_EQ(name, "");
+    ASSERT_TRUE(textProperty(window, "WM_NAME", name));
+    EXPECT_EQ(name, "");
+    WindowState::setCaption(window, "<b>Pagina</b>");
+    ASSERT_TRUE(textProperty(window, "_NET_WM_NAME", name));
+    EXPECT_EQ(name, "<b>Pagina</b>");
+}
+
+TEST(WindowState, SkipTaskbarIsOnTheXServer)
+{
+    for (const bool skip : {true, false}) {
+        Gtk::Window window;
+        WindowState::setSkipTaskbar(window, skip);
+        ASSERT_TRUE(showAndWait(window));
+        const auto state = netWmState(window);
+        EXPECT_EQ(std::count(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR"),
+                  skip ? 1 : 0);
+    }
+}
+
+TEST(WindowState, ClientAreaAtItsPlaceWithoutWindowManager)
+{
+    Gtk::Window window;
+    WindowState::placeClientArea(window, {1500, 1200, 6000, 4500});
+    ASSERT_TRUE(showAndWait(window));
+    EXPECT_TRUE(waitUntil([&] {
+        return WindowState::clientArea(window) == PixelRect{100, 80, 400, 300};
+    })) << WindowState::clientArea(window).x
+        << "," << WindowState::clientArea(window).y;
+}
+
+TEST(WindowState, CentredOverTheOwnerWithoutWindowManager)
+{
+    Gtk::Window owner;
+    WindowState::placeClientArea(owner, {1500, 1200, 9600, 7200});
+    ASSERT_TRUE(showAndWait(owner));
+    Gtk::Window window;
+    window.set_default_size(300, 200);
+    window.set_transient_for(owner);
+    WindowState::centreOver(window, owner);
+    ASSERT_TRUE(showAndWait(window));
+    EXPECT_TRUE(waitUntil([&] {
+        return WindowState::clientArea(window) == PixelRect{270, 220, 300, 200};
+    }));
+}
+
+TEST(FormsStyle, AppliesToFormsOnly)
+{
+    FormsStyle::install();
+    FormsStyle::install();
+    Gtk::Window plain;
+    Gtk::Button plainButton("System Info...");
+    plain.add(plainButton);
+    Gtk::Window form;
+    FormsStyle::addTo(form);
+    Gtk::Button formButton("System Info...");
+    form.add(formButton);
+    plain.show_all();
+    form.show_all();
+    int minimum = 0;
+    int plainWidth = 0;
+    int formWidth = 0;
+    plainButton.get_preferred_width(minimum, plainWidth);
+    formButton.get_preferred_width(minimum, formWidth);
+    EXPECT_LE(formWidth, 83);
+    EXPECT_GT(plainWidth, formWidth);
+}
+
+} // namespace
