@@ -39,24 +39,21 @@ TEST(X11_SUITE, CaptionChangesAreWrittenThrough)
     ASSERT_TRUE(w.load());
     w.browser.locationName = "Ciao";
     w.browser.downloadComplete();
-    EXPECT_TRUE(
-        waitUntil([&] { return captionIs(*w.form, "Ciao"); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(waitUntil([&] { return captionIs(*w.form, "Ciao"); }, std::chrono::seconds(5)));
     w.browser.locationName = "Città <b>è</b> & più";
     w.browser.downloadComplete();
     EXPECT_TRUE(waitUntil(
         [&] {
-            return textProperty(*w.form, "_NET_WM_NAME", "UTF8_STRING") ==
-                   "Città <b>è</b> & più";
+            return textProperty(*w.form, "_NET_WM_NAME", "UTF8_STRING") == "Città <b>è</b> & più";
         },
         std::chrono::seconds(5)));
     w.browser.busy = true;
     w.press("Refresh");
     EXPECT_TRUE(waitUntil([&] { return captionIs(*w.form, "Elaborazione in corso..."); },
-                                          std::chrono::seconds(5)));
+                          std::chrono::seconds(5)));
     w.browser.locationName.clear();
     w.browser.busy = false;
-    EXPECT_TRUE(
-        waitUntil([&] { return captionIs(*w.form, ""); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(waitUntil([&] { return captionIs(*w.form, ""); }, std::chrono::seconds(5)));
 }
 
 TEST(X11_SUITE, ClientAreaAtTheStoredPlace)
