@@ -19,6 +19,32 @@
 
 namespace trelvane {
 
+namespace {
+
+// Shows a window of the application, which deletes it once it has been closed; not inside the
+// window's own handler, but when that has returned.
+template <typename Window>
+void showOwned(const Glib::RefPtr<Gtk::Application> &application, std::unique_ptr<Window> &window,
+               sigc::trackable &owner)
+{
+    if (application)
+        application->add_window(*window);
+    window->signal_hide().connect(sigc::track_obj(
+        [&window, &owner] {
+            Glib::signal_idle().connect_once(sigc::track_obj(
+                [&window] {
+                    if (window && !window->get_visible())
+                        window.reset();
+                },
+                owner));
+        },
+        owner));
+    window->show();
+    window->present();
+}
+
+} // namespace
+
 int Application::main(int argc, char *argv[])
 {
     // Window positions and the taskbar state are X11 matters: on Wayland, run through XWayland.
@@ -26,8 +52,8 @@ int Application::main(int argc, char *argv[])
     (void)argc;
     (void)argv;
     // Each start is a process of its own, with its own windows.
-    auto gtkApplication = Gtk::Application::create("org.trelvane.Trelvane",
-                                                   Gio::APPLICATION_NON_UNIQUE);
+    auto gtkApplication =
+        Gtk::Application::create("org.trelvane.Trelvane", Gio::APPLICATION_NON_UNIQUE);
     std::unique_ptr<Application> application;
     gtkApplication->signal_activate().connect([&] {
         if (application)
@@ -52,8 +78,8 @@ Application::Application(Glib::RefPtr<Gtk::Application> gtkApplication)
     , m_engine(std::make_unique<WebEngine>(m_info.EXEName))
 {
     FormsStyle::install();
-    m_browser = std::make_unique<frmBrowser>(std::make_unique<WebKitBrowser>(*m_engine, *m_reporter),
-                                             *m_reporter);
+    m_browser = std::make_unique<frmBrowser>(
+        std::make_unique<WebKitBrowser>(*m_engine, *m_reporter), *m_reporter);
     if (m_gtkApplication)
         m_gtkApplication->add_window(*m_browser);
     m_browser->signal_key_press_event().connect(
@@ -67,7 +93,7 @@ void Application::start()
     m_browser->Load();
     // Right after the browser window has shown: building the tip window must not hold it back.
     Glib::signal_idle().connect_once(
-        [this] { atHandlerEdge(*m_reporter, [this] { openTipWindow(); }); },
+        sigc::track_obj([this] { atHandlerEdge(*m_reporter, [this] { openTipWindow(); }); }, *this),
         Glib::PRIORITY_LOW);
 }
 
@@ -79,17 +105,7 @@ void Application::openTipWindow()
         m_tip.reset();
         return;
     }
-    if (m_gtkApplication)
-        m_gtkApplication->add_window(*m_tip);
-    m_tip->signal_hide().connect([this] {
-        // Not inside the window's own handler: it is deleted once the handler has returned.
-        Glib::signal_idle().connect_once([this] {
-            if (m_tip && !m_tip->get_visible())
-                m_tip.reset();
-        });
-    });
-    m_tip->show();
-    m_tip->present();
+    showOwned(m_gtkApplication, m_tip, *this);
 }
 
 void Application::openAboutWindow()
@@ -100,27 +116,18 @@ void Application::openAboutWindow()
     }
     // The registry file is read anew for each opening: an edit shows without a restart.
     m_registry = std::make_unique<RegFileRegistry>(
-        RegFileRegistry::defaultPath(),
-        [reporter = m_reporter.get()](const std::string &problem) {
+        RegFileRegistry::defaultPath(), [reporter = m_reporter.get()](const std::string &problem) {
             reporter->reportDescription(problem);
         });
-    m_about = std::make_unique<frmAbout>(m_info, *m_registry, *m_files, *m_starter,
-                                         *m_messageBox, *m_reporter, m_browser.get());
+    m_about = std::make_unique<frmAbout>(m_info, *m_registry, *m_files, *m_starter, *m_messageBox,
+                                         *m_reporter, m_browser.get());
     if (!m_about->Load()) {
         m_about.reset();
         return;
     }
-    if (m_gtkApplication)
-        m_gtkApplication->add_window(*m_about);
-    m_about->signal_hide().connect([this] {
-        Glib::signal_idle().connect_once([this] {
-            if (m_about && !m_about->get_visible())
-                m_about.reset();
-        });
-    });
     // Modal over the browser window, as about windows are: the browser waits until it closes.
     m_about->set_modal(true);
-    m_about->show();
+    showOwned(m_gtkApplication, m_about, *this);
 }
 
 bool Application::onBrowserKeyPress(GdkEventKey *event)

@@ -3,6 +3,7 @@
 #include "app/AppInfo.h"
 
 #include <gtkmm/application.h>
+#include <sigc++/trackable.h>
 
 #include <memory>
 
@@ -22,7 +23,7 @@ class frmTip;
 
 // Starts Trelvane: the browser window first, the tip window right after it has shown, and the
 // about window on F1. Needs GTK to be initialised.
-class Application {
+class Application : public sigc::trackable {
 public:
     // The program's main: GTK on X11 only (window positions and taskbar state need it), then
     // runs until no window of the application is left.
