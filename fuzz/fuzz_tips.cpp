@@ -1,4 +1,5 @@
-// Bytes of a tips file -> tips, the same whatever the reads, and the same as a plain split.
+// Bytes of a tips file -> tips, the same whatever the reads and the instructions of the scan, and
+// the same as a plain split.
 #include "system/CodePage.h"
 #include "tips/TipList.h"
 #include "tips/TipsFileReader.h"
@@ -49,14 +50,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::vector<std::string> expected = reference(bytes);
     // The first byte picks a read size, so that reads end at every kind of place.
     const std::size_t chunk = size ? 1 + data[0] % 40 : 1;
-    for (const std::size_t reads : {chunk, std::size_t(1) << 20}) {
-        trelvane::TipList tips;
-        trelvane::TipsFileReader::appendTipsIn(bytes, tips, reads);
-        if (std::size_t(tips.count()) != expected.size())
-            __builtin_trap();
-        for (std::int32_t i = 1; i <= tips.count(); ++i) {
-            if (tips.item(i) != expected[std::size_t(i - 1)])
+    using Scan = trelvane::TipsFileReader::Scan;
+    for (const Scan scan : {Scan::Fastest, Scan::Avx512, Scan::Avx2, Scan::Portable}) {
+        if (!trelvane::TipsFileReader::canScan(scan))
+            continue;
+        for (const std::size_t reads : {chunk, std::size_t(1) << 20}) {
+            trelvane::TipList tips;
+            trelvane::TipsFileReader::appendTipsIn(bytes, tips, reads, scan);
+            if (std::size_t(tips.count()) != expected.size())
                 __builtin_trap();
+            for (std::int32_t i = 1; i <= tips.count(); ++i) {
+                if (tips.item(i) != expected[std::size_t(i - 1)])
+                    __builtin_trap();
+            }
         }
     }
     return 0;

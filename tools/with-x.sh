@@ -10,6 +10,7 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 
 # Starts Xvfb on a free display that the server picks itself; prints the display.
 start_xvfb() {

@@ -7,11 +7,8 @@
 #include "web/WebBrowserControl.h"
 
 #include <gdk/gdkkeysyms.h>
-#include <gdkmm/screen.h>
 #include <glibmm/main.h>
-#include <gtkmm/cssprovider.h>
 #include <gtkmm/entry.h>
-#include <gtkmm/stylecontext.h>
 
 #include <algorithm>
 #include <optional>
@@ -100,14 +97,8 @@ constexpr const char *Css = R"css(
 void installStyle()
 {
     static bool installed = false;
-    const Glib::RefPtr<Gdk::Screen> screen = Gdk::Screen::get_default();
-    if (installed || !screen)
-        return;
-    const Glib::RefPtr<Gtk::CssProvider> provider = Gtk::CssProvider::create();
-    provider->load_from_data(Css);
-    Gtk::StyleContext::add_provider_for_screen(screen, provider,
-                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    installed = true;
+    if (!installed)
+        installed = FormsStyle::addToScreen(Css);
 }
 
 float nonNegative(double twips)
@@ -343,7 +334,12 @@ void frmBrowser::showPage()
 
 void frmBrowser::setCaption(const std::string &caption)
 {
+    // The busy tick writes its caption every 5 ms: the same text again changes nothing on
+    // screen, but each write would cost a round of X traffic and a redraw of the frame.
+    if (m_captionWritten && get_title() == caption)
+        return;
     WindowState::setCaption(*this, caption);
+    m_captionWritten = true;
 }
 
 void frmBrowser::setAddressText(const std::string &text)

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace trelvane {
@@ -76,6 +77,8 @@ private:
     void enableTimer();
     void showPage();
     void setCaption(const std::string &caption);
+    // Until the first write the window's title is not ours: GTK shows the program's name.
+    bool m_captionWritten = false;
     void setAddressText(const std::string &text);
     bool userIsEditingAddress() const;
 

@@ -39,8 +39,7 @@ void TipList::append(std::string_view utf8Text)
     ++m_count;
 }
 
-void TipList::appendFile(FileBytes bytes, FileOffsets begins, std::size_t offsets,
-                         bool windows1252)
+void TipList::appendFile(FileBytes bytes, FileOffsets begins, std::size_t offsets, bool windows1252)
 {
     if (offsets < 2 || !bytes || !begins)
         return; // no lines

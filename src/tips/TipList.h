@@ -40,10 +40,7 @@ private:
         bool windows1252 = false;
         std::int32_t first = 0; // the items before this block
         const char *data() const { return file ? file.get() : texts.data(); }
-        const std::uint32_t *begins() const
-        {
-            return file ? fileBegins.get() : textBegins.data();
-        }
+        const std::uint32_t *begins() const { return file ? fileBegins.get() : textBegins.data(); }
     };
 
     // Appends the lines of a file: `offsets` entries of begins, as for Block. Adds nothing and

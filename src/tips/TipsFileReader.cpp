@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
-#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -21,6 +20,8 @@
 #include <emmintrin.h>
 #endif
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+// AVX2 and AVX-512 scans, used where the processor has them.
+#define TRELVANE_TIPS_X86 1
 #include <immintrin.h>
 #endif
 
@@ -53,10 +54,6 @@ template <typename T> T *reallocate(T *old, std::size_t count)
     return bytes;
 }
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define TRELVANE_TIPS_AVX2 1
-#endif
-
 // One bit per byte of a block of 64.
 struct Masks {
     std::uint64_t cr;    // CR
@@ -65,33 +62,9 @@ struct Masks {
     std::uint64_t lead2; // 0xC2 to 0xDF, which start a sequence of two bytes
 };
 
-#if defined(__SSE2__)
-inline Masks quarterMasks(const unsigned char *at)
-{
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-    // As signed bytes: 0x80..0xBF are -128..-65, 0xC2..0xDF are -62..-33.
-    const __m128i cont = _mm_cmplt_epi8(bytes, _mm_set1_epi8(-64));
-    const __m128i lead2 = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-63)),
-                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8(-32)));
-    return {std::uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))),
-            std::uint16_t(_mm_movemask_epi8(bytes)), std::uint16_t(_mm_movemask_epi8(cont)),
-            std::uint16_t(_mm_movemask_epi8(lead2))};
-}
-#endif
-
+#if !defined(__SSE2__)
 inline Masks portableMasks(const unsigned char *block)
 {
-#if defined(__SSE2__)
-    Masks m{0, 0, 0, 0};
-    for (unsigned quarter = 0; quarter < 4; ++quarter) {
-        const Masks q = quarterMasks(block + 16 * quarter);
-        m.cr |= q.cr << 16 * quarter;
-        m.high |= q.high << 16 * quarter;
-        m.cont |= q.cont << 16 * quarter;
-        m.lead2 |= q.lead2 << 16 * quarter;
-    }
-    return m;
-#else
     Masks m{0, 0, 0, 0};
     for (unsigned i = 0; i < 64; ++i) {
         const unsigned char b = block[i];
@@ -101,23 +74,12 @@ inline Masks portableMasks(const unsigned char *block)
         m.lead2 |= std::uint64_t(b >= 0xC2 && b <= 0xDF) << i;
     }
     return m;
+}
 #endif
-}
 
-#if defined(TRELVANE_TIPS_AVX2)
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
-bool hasAvx512()
-{
-    static const bool has = __builtin_cpu_supports("avx512bw");
-    return has;
-}
-
-__attribute__((target("avx512bw"), always_inline)) inline Masks avx512Masks(const unsigned char *block)
+#if defined(TRELVANE_TIPS_X86)
+__attribute__((target("avx512bw"), always_inline)) inline Masks
+avx512Masks(const unsigned char *block)
 {
     const __m512i bytes = _mm512_loadu_si512(block);
     return {_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\r')), _mm512_movepi8_mask(bytes),
@@ -127,12 +89,29 @@ __attribute__((target("avx512bw"), always_inline)) inline Masks avx512Masks(cons
 }
 #endif
 
+TipsFileReader::Scan usableScan(TipsFileReader::Scan wanted)
+{
+    using Scan = TipsFileReader::Scan;
+#if defined(TRELVANE_TIPS_X86)
+    static const bool avx512 = __builtin_cpu_supports("avx512bw");
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (wanted == Scan::Fastest)
+        wanted = avx512 ? Scan::Avx512 : Scan::Avx2;
+    if ((wanted == Scan::Avx512 && avx512) || (wanted == Scan::Avx2 && avx2))
+        return wanted;
+#else
+    (void)wanted;
+#endif
+    return Scan::Portable;
+}
+
 // Takes a file's bytes as they arrive, into one buffer, and finds its lines and whether it is all
 // UTF-8 while the bytes just read are still in the cache. A line or a UTF-8 sequence that is cut
 // by the end of what has arrived is looked at again when more comes.
 class TipsScanner {
 public:
-    explicit TipsScanner(std::size_t expectedSize)
+    TipsScanner(std::size_t expectedSize, TipsFileReader::Scan scan)
+        : m_scan(usableScan(scan))
     {
         reserve(expectedSize + 1);
         // Room for lines of 64 bytes or more; shorter ones make it grow.
@@ -226,6 +205,8 @@ private:
     __attribute__((always_inline)) void findLines(Cursor &c, std::uint64_t crs,
                                                   const unsigned char *data)
     {
+        if (!crs)
+            return;
         if (m_beginsCapacity - c.lines < Block + 2)
             growBegins(c.lines + Block + 2);
         std::uint32_t *out = m_begins.get() + c.lines;
@@ -237,6 +218,67 @@ private:
         c.lines = std::size_t(out - m_begins.get());
     }
 
+#if defined(__SSE2__)
+    struct Sse2Quarter {
+        std::uint64_t crs; // in the low 16 bits
+        __m128i bad;       // its sign bits: where the bytes are not ASCII or two-byte sequences
+        __m128i lead2;
+    };
+
+    // Every continuation byte follows a two-byte lead, and every byte from 0x80 up is one or the
+    // other.
+    static Sse2Quarter sse2Quarter(const unsigned char *at, __m128i lead2Before)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const __m128i crs = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'));
+        const __m128i cont = _mm_cmplt_epi8(bytes, _mm_set1_epi8(-64));
+        // 0xC2..0xDF moved to -128..-99.
+        const __m128i lead2 =
+            _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(-0x42)), _mm_set1_epi8(-98));
+        const __m128i afterLead2 =
+            _mm_or_si128(_mm_slli_si128(lead2, 1), _mm_srli_si128(lead2Before, 15));
+        // Both kinds are bytes from 0x80 up and never the same byte: what is left of the sign
+        // bits is any other byte from 0x80 up.
+        const __m128i other = _mm_xor_si128(_mm_xor_si128(bytes, cont), lead2);
+        return {std::uint16_t(_mm_movemask_epi8(crs)),
+                _mm_or_si128(other, _mm_xor_si128(cont, afterLead2)), lead2};
+    }
+
+    static std::uint64_t sse2Crs(const unsigned char *at)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        return std::uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+    }
+
+    Cursor portableBlocks(Cursor c, const unsigned char *data, std::size_t size)
+    {
+        __m128i lead2 =
+            _mm_set_epi8(c.lead2Before ? -1 : 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        for (; !c.windows1252 && size - c.at >= Block + Lookahead; c.at += Block) {
+            std::uint64_t crs = 0;
+            __m128i bad = _mm_setzero_si128();
+#pragma GCC unroll 4
+            for (unsigned quarter = 0; quarter < 4; ++quarter) {
+                const Sse2Quarter q = sse2Quarter(data + c.at + 16 * quarter, lead2);
+                lead2 = q.lead2;
+                bad = _mm_or_si128(bad, q.bad);
+                crs |= q.crs << 16 * quarter;
+            }
+            if (_mm_movemask_epi8(bad) != 0)
+                c.windows1252 = !validate(c.at, c.at + Block, false);
+            findLines(c, crs, data);
+        }
+        c.lead2Before = std::uint32_t(_mm_movemask_epi8(lead2)) >> 15;
+        for (; size - c.at >= Block + Lookahead; c.at += Block) {
+            std::uint64_t crs = 0;
+#pragma GCC unroll 4
+            for (unsigned quarter = 0; quarter < 4; ++quarter)
+                crs |= sse2Crs(data + c.at + 16 * quarter) << 16 * quarter;
+            findLines(c, crs, data);
+        }
+        return c;
+    }
+#else
     Cursor portableBlocks(Cursor c, const unsigned char *data, std::size_t size)
     {
         for (; size - c.at >= Block + Lookahead; c.at += Block) {
@@ -247,8 +289,9 @@ private:
         }
         return c;
     }
+#endif
 
-#if defined(TRELVANE_TIPS_AVX2)
+#if defined(TRELVANE_TIPS_X86)
     struct Avx2Half {
         std::uint64_t crs; // in the low 32 bits
         __m256i bad;       // its sign bits: where the bytes are not ASCII or two-byte sequences
@@ -257,8 +300,8 @@ private:
 
     // Every continuation byte follows a two-byte lead, and every byte from 0x80 up is one or the
     // other.
-    __attribute__((target("avx2"), always_inline)) static Avx2Half
-    avx2Half(const unsigned char *at, __m256i lead2Before)
+    __attribute__((target("avx2"), always_inline)) static Avx2Half avx2Half(const unsigned char *at,
+                                                                            __m256i lead2Before)
     {
         const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
         const __m256i crs = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'));
@@ -266,8 +309,8 @@ private:
         // 0xC2..0xDF moved to -128..-99.
         const __m256i lead2 = _mm256_cmpgt_epi8(_mm256_set1_epi8(-98),
                                                 _mm256_add_epi8(bytes, _mm256_set1_epi8(-0x42)));
-        const __m256i afterLead2 = _mm256_alignr_epi8(
-            lead2, _mm256_permute2x128_si256(lead2Before, lead2, 0x21), 15);
+        const __m256i afterLead2 =
+            _mm256_alignr_epi8(lead2, _mm256_permute2x128_si256(lead2Before, lead2, 0x21), 15);
         // Both kinds are bytes from 0x80 up and never the same byte: what is left of the sign
         // bits is any other byte from 0x80 up.
         const __m256i other = _mm256_xor_si256(_mm256_xor_si256(bytes, cont), lead2);
@@ -279,11 +322,12 @@ private:
     avx2Crs(const unsigned char *at)
     {
         const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
-        return std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'))));
+        return std::uint32_t(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'))));
     }
 
     __attribute__((target("avx512bw"))) Cursor avx512Blocks(Cursor c, const unsigned char *data,
-                                                           std::size_t size)
+                                                            std::size_t size)
     {
         for (; size - c.at >= Block + Lookahead; c.at += Block) {
             const Masks m = avx512Masks(data + c.at);
@@ -329,13 +373,19 @@ private:
         const std::size_t size = m_size;
         Cursor c{m_scanned, m_lines, m_windows1252, m_lead2Before};
         if (size - c.at >= Block + Lookahead) {
-#if defined(TRELVANE_TIPS_AVX2)
-            c = hasAvx512() ? avx512Blocks(c, data, size)
-                : hasAvx2() ? avx2Blocks(c, data, size)
-                            : portableBlocks(c, data, size);
-#else
-            c = portableBlocks(c, data, size);
+            switch (m_scan) {
+#if defined(TRELVANE_TIPS_X86)
+            case TipsFileReader::Scan::Avx512:
+                c = avx512Blocks(c, data, size);
+                break;
+            case TipsFileReader::Scan::Avx2:
+                c = avx2Blocks(c, data, size);
+                break;
 #endif
+            default:
+                c = portableBlocks(c, data, size);
+                break;
+            }
         }
         if (atEnd) {
             if (!c.windows1252)
@@ -376,6 +426,7 @@ private:
         return CodePage::sequenceLength(p, data + m_size) > 0;
     }
 
+    const TipsFileReader::Scan m_scan;
     TipList::FileBytes m_bytes;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
@@ -411,7 +462,8 @@ void TipsFileReader::appendTips(const std::string &path, TipList &tips, std::siz
     std::optional<TipsScanner::Lines> lines;
     try {
         TipsScanner scanner(
-            sizeError ? 0 : std::size_t(std::min<std::uintmax_t>(expected, LargestFile)));
+            sizeError ? 0 : std::size_t(std::min<std::uintmax_t>(expected, LargestFile)),
+            Scan::Fastest);
         while (true) {
             std::size_t available = 0;
             char *into = scanner.room(std::max<std::size_t>(chunkSize, 1), available);
@@ -431,10 +483,16 @@ void TipsFileReader::appendTips(const std::string &path, TipList &tips, std::siz
                     lines->windows1252);
 }
 
-void TipsFileReader::appendTipsIn(std::string_view contents, TipList &tips, std::size_t chunkSize)
+bool TipsFileReader::canScan(Scan scan)
+{
+    return scan == Scan::Fastest || usableScan(scan) == scan;
+}
+
+void TipsFileReader::appendTipsIn(std::string_view contents, TipList &tips, std::size_t chunkSize,
+                                  Scan scan)
 {
     chunkSize = std::max<std::size_t>(chunkSize, 1);
-    TipsScanner scanner(contents.size());
+    TipsScanner scanner(contents.size(), scan);
     for (std::size_t at = 0; at < contents.size();) {
         std::size_t available = 0;
         char *into = scanner.room(std::min(chunkSize, contents.size() - at), available);

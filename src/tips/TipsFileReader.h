@@ -24,9 +24,15 @@ public:
     }
     // The same, reading at most chunkSize bytes at a time.
     static void appendTips(const std::string &path, TipList &tips, std::size_t chunkSize);
+    // The instructions that the search for line ends and the check for UTF-8 use: Fastest is the
+    // best that this processor has; the others are for tests, and fall back to Portable on a
+    // processor without them.
+    enum class Scan { Fastest, Avx512, Avx2, Portable };
+    static bool canScan(Scan scan);
+
     // Appends the tips that the bytes of a whole tips file hold, taking them chunkSize at a time.
     static void appendTipsIn(std::string_view contents, TipList &tips,
-                             std::size_t chunkSize = DefaultChunkSize);
+                             std::size_t chunkSize = DefaultChunkSize, Scan scan = Scan::Fastest);
 };
 
 } // namespace trelvane

@@ -155,6 +155,12 @@ bool isBusy(const std::string &caption)
 }
 
 // The busy caption first, while the timer polled, then never again; the title last.
+// The caption that an event shows, whether or not the timer was polling then.
+std::string shown(const std::string &event)
+{
+    return event.ends_with(Polling) ? event.substr(0, event.size() - Polling.size()) : event;
+}
+
 testing::AssertionResult busyThenTitle(const Strings &captions, const std::string &title)
 {
     const auto firstIdle = std::find_if_not(captions.begin(), captions.end(), isBusy);
@@ -195,7 +201,10 @@ TEST_F(BrowserOnEngine, EnterLoadsTheTypedAddressAndShowsItsTitle)
     EXPECT_EQ(entries(), Strings{server.url("/a.html")});
     EXPECT_TRUE(pageHasTheKeyboard());
     EXPECT_FALSE(entry().is_focus());
-    EXPECT_EQ(events.back(), "Pagina A");
+    // The title is shown once the load ends; the tick that then stops polling writes the same
+    // text again, which changes nothing.
+    EXPECT_EQ(shown(events.back()), "Pagina A");
+    EXPECT_FALSE(timerOn());
 }
 
 TEST_F(BrowserOnEngine, SlowPageShowsTheBusyCaptionWhileItLoadsThenItsTitle)
@@ -351,7 +360,8 @@ TEST_F(BrowserOnEngine, PageThatAsksToStayKeepsItsTitleAndStopsPolling)
     const Strings afterAnswer = since(events, "asked");
     ASSERT_FALSE(afterAnswer.empty()) << "no question";
     EXPECT_TRUE(neverBusy(afterAnswer));
-    EXPECT_EQ(afterAnswer.back(), "Resta");
+    EXPECT_EQ(caption(), "Resta");
+    EXPECT_FALSE(timerOn());
     runFor(50ms);
     EXPECT_EQ(caption(), "Resta");
 
@@ -425,7 +435,8 @@ TEST_F(BrowserOnEngine, TitleChangedByScriptAfterTheLoadIsShown)
                    "</script></body></html>");
     enter(server.typed("/late-title.html"));
     ASSERT_TRUE(showsTitle("Dopo"));
-    const auto prima = std::find(events.begin(), events.end(), "Prima");
+    const auto prima = std::find_if(events.begin(), events.end(),
+                                    [](const std::string &e) { return shown(e) == "Prima"; });
     const auto dopo = std::find(events.begin(), events.end(), "Dopo");
     ASSERT_NE(prima, events.end());
     EXPECT_LT(prima, dopo);

@@ -66,6 +66,7 @@ const LinesCase LineCases[] = {
     {"oneBadByteMakesTheWholeFile1252", "caf\xC3\xA9\r\ncaf\xE9", {"cafÃ©", "café"}},
     {"sequenceCutByAMarkerIsNoUtf8", "a\xC3\r\xA9", {"aÃ", "©"}},
     {"sequenceCutByTheEndIsNoUtf8", "abc\xE2\x82", {"abcâ‚"}},
+    {"twoByteLeadBeforeAsciiIsNoUtf8", "x\xC3y\r\n", {"xÃy"}},
     {"overlongIsNoUtf8", "\xC0\xAF", {"À¯"}},
     {"surrogateIsNoUtf8", "\xED\xA0\x80", {"í\xC2\xA0€"}},
     {"undefined1252Codes", "\x81\x8D\x8F\x90\x9D", {"\u0081\u008D\u008F\u0090\u009D"}},
@@ -130,6 +131,40 @@ TEST(TipsFileReader, everyCutOfEveryCaseGivesTheSameTips)
             TipList tips;
             TipsFileReader::appendTipsIn(c.bytes, tips, cut == 0 ? c.bytes.size() + 1 : cut);
             ASSERT_EQ(items(tips), c.tips) << c.name << " cut " << cut;
+        }
+    }
+}
+
+TEST(TipsFileReader, everyScanFindsTheSameTipsAtEveryPlaceInTheBlocks)
+{
+    // Each case between a line of every length up to past two blocks of 64 bytes and a line of
+    // more than a block, so that its bytes are looked at by the block scan at every offset; each
+    // scan that this processor has.
+    using Scan = TipsFileReader::Scan;
+    const std::string after(70, 'q');
+    for (const Scan scan : {Scan::Fastest, Scan::Avx512, Scan::Avx2, Scan::Portable}) {
+        if (!TipsFileReader::canScan(scan))
+            continue;
+        for (const LinesCase &c : LineCases) {
+            if (c.bytes.starts_with("\xEF\xBB\xBF"))
+                continue; // a byte order mark counts only at the very start
+            const bool endsWithMarker =
+                c.bytes.empty() || c.bytes.ends_with("\r") || c.bytes.ends_with("\r\n");
+            for (std::size_t length = 0; length <= 130; ++length) {
+                const std::string before(length, 'p');
+                Tips expected{before};
+                expected.insert(expected.end(), c.tips.begin(), c.tips.end());
+                if (endsWithMarker)
+                    expected.push_back("");
+                expected.push_back(after);
+                const std::string bytes = before + "\r\n" + c.bytes + "\r" + after;
+                for (const std::size_t chunk : {std::size_t(1), std::size_t(67), bytes.size()}) {
+                    TipList tips;
+                    TipsFileReader::appendTipsIn(bytes, tips, chunk, scan);
+                    ASSERT_EQ(items(tips), expected) << c.name << " scan " << int(scan) << " after "
+                                                     << length << " chunk " << chunk;
+                }
+            }
         }
     }
 }
