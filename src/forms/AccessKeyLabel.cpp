@@ -1,26 +1,11 @@
 #include "AccessKeyLabel.h"
 
 #include "AccessKey.h"
+#include "PlainText.h"
 
-#include <glib.h>
 #include <pangomm/attributes.h>
 
 namespace trelvane {
-
-namespace {
-
-// GTK refuses text that is not UTF-8; show what can be shown instead.
-Glib::ustring validUtf8(const std::string &text)
-{
-    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr))
-        return text;
-    gchar *valid = g_utf8_make_valid(text.data(), gssize(text.size()));
-    Glib::ustring result(valid);
-    g_free(valid);
-    return result;
-}
-
-} // namespace
 
 AccessKeyLabel::AccessKeyLabel(const std::string &caption)
 {
@@ -39,7 +24,7 @@ void AccessKeyLabel::setCaption(const std::string &caption)
 {
     m_caption = caption;
     // set_text_with_mnemonic reads underscores only, never markup.
-    set_text_with_mnemonic(validUtf8(AccessKey::toMnemonic(caption)));
+    set_text_with_mnemonic(PlainText::validUtf8(AccessKey::toMnemonic(caption)));
     if (m_buddy)
         set_mnemonic_widget(*m_buddy);
 }

@@ -37,16 +37,20 @@ constexpr const char *Css = R"css(
 void FormsStyle::install()
 {
     static bool installed = false;
-    if (installed)
-        return;
+    if (!installed)
+        installed = addToScreen(Css);
+}
+
+bool FormsStyle::addToScreen(const char *css)
+{
     const Glib::RefPtr<Gdk::Screen> screen = Gdk::Screen::get_default();
     if (!screen)
-        return;
+        return false;
     const Glib::RefPtr<Gtk::CssProvider> provider = Gtk::CssProvider::create();
-    provider->load_from_data(Css);
+    provider->load_from_data(css);
     Gtk::StyleContext::add_provider_for_screen(screen, provider,
                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    installed = true;
+    return true;
 }
 
 void FormsStyle::addTo(Gtk::Widget &widget)

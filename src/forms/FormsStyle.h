@@ -13,6 +13,8 @@ public:
 
     // Installs the style on the default screen; later calls do nothing.
     static void install();
+    // Adds the style sheet to the default screen, above the theme; false when there is no screen.
+    static bool addToScreen(const char *css);
     // Gives the widget and everything inside it the style.
     static void addTo(Gtk::Widget &widget);
 };

@@ -1,5 +1,6 @@
 #include "GtkMessageBox.h"
 
+#include "PlainText.h"
 #include "WindowState.h"
 
 #include <glib.h>
@@ -8,20 +9,6 @@
 #include <memory>
 
 namespace trelvane {
-
-namespace {
-
-Glib::ustring validUtf8(const std::string &text)
-{
-    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr))
-        return text;
-    gchar *valid = g_utf8_make_valid(text.data(), gssize(text.size()));
-    Glib::ustring result(valid);
-    g_free(valid);
-    return result;
-}
-
-} // namespace
 
 GtkMessageBox::GtkMessageBox(std::string applicationTitle, Gtk::Window *owner)
     : m_title(std::move(applicationTitle))
@@ -69,13 +56,13 @@ void GtkMessageBox::show(const std::string &text)
     Gtk::Window *parent = parentWindow();
     std::unique_ptr<Gtk::MessageDialog> box;
     if (parent)
-        box = std::make_unique<Gtk::MessageDialog>(*parent, validUtf8(text), false,
+        box = std::make_unique<Gtk::MessageDialog>(*parent, PlainText::validUtf8(text), false,
                                                    Gtk::MESSAGE_OTHER, Gtk::BUTTONS_OK, true);
     else
-        box = std::make_unique<Gtk::MessageDialog>(validUtf8(text), false, Gtk::MESSAGE_OTHER,
-                                                   Gtk::BUTTONS_OK, true);
+        box = std::make_unique<Gtk::MessageDialog>(PlainText::validUtf8(text), false,
+                                                   Gtk::MESSAGE_OTHER, Gtk::BUTTONS_OK, true);
     box->set_name(WidgetName);
-    box->set_title(validUtf8(m_title));
+    box->set_title(PlainText::validUtf8(m_title));
     // GTK centres the frame, which a window manager makes taller than the client area.
     if (parent && parent->get_realized())
         WindowState::centreOver(*box, *parent);

@@ -1,7 +1,8 @@
 #include "WindowState.h"
 
+#include "PlainText.h"
+
 #include <gdkmm/window.h>
-#include <glib.h>
 
 namespace trelvane {
 
@@ -23,13 +24,7 @@ void WindowState::setSkipTaskbar(Gtk::Window &w, bool skip)
 
 void WindowState::setCaption(Gtk::Window &w, const std::string &caption)
 {
-    if (g_utf8_validate(caption.data(), gssize(caption.size()), nullptr)) {
-        w.set_title(caption);
-        return;
-    }
-    gchar *valid = g_utf8_make_valid(caption.data(), gssize(caption.size()));
-    w.set_title(valid);
-    g_free(valid);
+    w.set_title(PlainText::validUtf8(caption));
 }
 
 void WindowState::centreOver(Gtk::Window &window, Gtk::Window &owner)

@@ -173,6 +173,15 @@ void WebKitBrowser::beginRequest(bool startsLoad)
         m_busy = true;
 }
 
+// A step through the history starts no load when it only moves to another fragment of the page.
+void WebKitBrowser::beginHistoryStep(WebKitBackForwardListItem *item)
+{
+    const std::string target = item ? webkit_back_forward_list_item_get_uri(item) : "";
+    const std::string current = LocationURL();
+    beginRequest(withoutFragment(target) != withoutFragment(current) ||
+                 (target.find('#') == std::string::npos && current.find('#') == std::string::npos));
+}
+
 void WebKitBrowser::load(const std::string &uri)
 {
     if (uri.empty())
@@ -193,12 +202,8 @@ void WebKitBrowser::GoBack()
 {
     if (!webkit_web_view_can_go_back(view()))
         throw Failure("Non c'è una pagina precedente.");
-    WebKitBackForwardListItem *item =
-        webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(m_view));
-    const std::string target = item ? webkit_back_forward_list_item_get_uri(item) : "";
-    const std::string current = LocationURL();
-    beginRequest(withoutFragment(target) != withoutFragment(current) ||
-                 (target.find('#') == std::string::npos && current.find('#') == std::string::npos));
+    beginHistoryStep(
+        webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(m_view)));
     webkit_web_view_go_back(m_view);
 }
 
@@ -206,12 +211,8 @@ void WebKitBrowser::GoForward()
 {
     if (!webkit_web_view_can_go_forward(view()))
         throw Failure("Non c'è una pagina successiva.");
-    WebKitBackForwardListItem *item =
-        webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(m_view));
-    const std::string target = item ? webkit_back_forward_list_item_get_uri(item) : "";
-    const std::string current = LocationURL();
-    beginRequest(withoutFragment(target) != withoutFragment(current) ||
-                 (target.find('#') == std::string::npos && current.find('#') == std::string::npos));
+    beginHistoryStep(
+        webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(m_view)));
     webkit_web_view_go_forward(m_view);
 }
 

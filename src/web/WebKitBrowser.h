@@ -56,6 +56,7 @@ private:
     void prewarm();
     void load(const std::string &uri);
     void beginRequest(bool startsLoad);
+    void beginHistoryStep(WebKitBackForwardListItem *item);
     bool isSameDocument(const std::string &uri) const;
     std::string engineUri() const;
     void loadEnded();

@@ -6,6 +6,7 @@
 #include "RecordingMessageBox.h"
 #include "RecordingReporter.h"
 #include "RecordingStarter.h"
+#include "TempDir.h"
 
 #include "about/frmAbout.h"
 #include "app/AppInfo.h"
@@ -21,16 +22,9 @@
 // An about window over an owner window, with a registry that names a program in a folder of its
 // own.
 struct AboutWindow {
-    static std::filesystem::path makeDir()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "trelvane-about-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no temporary directory");
-        return pattern;
-    }
-
-    const std::filesystem::path dir = makeDir();
+    // First, so that it goes last, after the window that reads from it.
+    const trelvane::test::TempDir scratch;
+    const std::filesystem::path dir = scratch.path();
     const std::string program = (dir / "msinfo").string();
     trelvane::AppInfo app{"Trelvane", 1, 0, 3, "trelvane", dir.string()};
     FakeRegistry registry;
@@ -46,12 +40,6 @@ struct AboutWindow {
         trelvane::WindowState::placeClientArea(owner, {4500, 3000, 9000, 7500});
         std::ofstream(program) << "";
         registry.setText("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", program);
-    }
-    ~AboutWindow()
-    {
-        form.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
 
     void make()

@@ -1,9 +1,13 @@
 #include "AboutWindow.h"
+#include "KeyInput.h"
 
 #include "forms/PictureBox.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+
+// After gtest: Xlib's macros would rename gtest's own names.
+#include "X11Properties.h"
 
 using namespace trelvane;
 using namespace trelvane::test;
@@ -43,15 +47,8 @@ TEST(frmAbout, StoredWindow)
         {"lblTitle", {70, 16, 259, 32}},       {"lblVersion", {70, 52, 259, 15}},
         {"lblDisclaimer", {17, 175, 258, 55}},
     };
-    for (const Place &place : places) {
-        Gtk::Widget &control = named<Gtk::Widget>(*w.form, place.name);
-        int x = 0;
-        int y = 0;
-        ASSERT_TRUE(control.translate_coordinates(*w.form, 0, 0, x, y));
-        EXPECT_EQ((PixelRect{x, y, control.get_allocated_width(), control.get_allocated_height()}),
-                  place.rect)
-            << place.name;
-    }
+    for (const Place &place : places)
+        EXPECT_TRUE(liesAt(named<Gtk::Widget>(*w.form, place.name), *w.form, place.rect));
     Gdk::WMDecoration decorations{};
     ASSERT_TRUE(w.form->get_window()->get_decorations(decorations));
     EXPECT_FALSE(decorations &
@@ -62,8 +59,7 @@ TEST(frmAbout, HasNoTaskbarButton)
 {
     AboutWindow w;
     ASSERT_TRUE(w.open());
-    const auto state = netWmState(*w.form);
-    EXPECT_EQ(std::count(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR"), 1);
+    EXPECT_TRUE(hasAtom(*w.form, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
 }
 
 TEST(frmAbout, EveryCaptionShowsWhole)
@@ -141,7 +137,7 @@ TEST_P(frmAboutCloses, AsOkDoes)
 {
     AboutWindow w;
     ASSERT_TRUE(w.open());
-    sendKey(*w.form, GetParam());
+    pressKeyAndDrain(*w.form, GetParam());
     EXPECT_FALSE(w.form->get_visible());
     EXPECT_TRUE(w.form->unloaded());
     EXPECT_TRUE(w.starter.asked.empty());
@@ -156,7 +152,7 @@ TEST(frmAbout, EscClosesAlsoFromSysInfo)
     AboutWindow w;
     ASSERT_TRUE(w.open());
     w.button("cmdSysInfo").grab_focus();
-    sendKey(*w.form, GDK_KEY_Escape);
+    pressKeyAndDrain(*w.form, GDK_KEY_Escape);
     EXPECT_FALSE(w.form->get_visible());
     EXPECT_TRUE(w.starter.asked.empty());
 }
@@ -166,7 +162,7 @@ TEST(frmAbout, EnterOnSysInfoStarts)
     AboutWindow w;
     ASSERT_TRUE(w.open());
     w.button("cmdSysInfo").grab_focus();
-    sendKey(*w.form, GDK_KEY_Return);
+    pressKeyAndDrain(*w.form, GDK_KEY_Return);
     EXPECT_EQ(w.starter.started, std::vector<std::string>{w.program});
     EXPECT_TRUE(w.form->get_visible());
 }
@@ -175,7 +171,7 @@ TEST(frmAbout, AltSStarts)
 {
     AboutWindow w;
     ASSERT_TRUE(w.open());
-    sendAltKey(*w.form, GDK_KEY_s);
+    pressKeyAndDrain(*w.form, GDK_KEY_s, GDK_MOD1_MASK);
     EXPECT_TRUE(waitUntil([&] { return w.starter.started.size() == 1; }));
     EXPECT_TRUE(w.form->get_visible());
 }
@@ -185,7 +181,7 @@ TEST(frmAbout, TabOrder)
     AboutWindow w;
     ASSERT_TRUE(w.open());
     for (const char *next : {"cmdSysInfo", "picIcon", "cmdOK"}) {
-        sendKey(*w.form, GDK_KEY_Tab);
+        pressKeyAndDrain(*w.form, GDK_KEY_Tab);
         EXPECT_EQ(w.form->get_focus(), &named<Gtk::Widget>(*w.form, next)) << next;
     }
 }

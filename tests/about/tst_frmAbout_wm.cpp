@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// After gtest: Xlib's macros would rename gtest's own names.
+#include "X11Properties.h"
+
 using namespace trelvane;
 using namespace trelvane::test;
 
@@ -25,8 +28,7 @@ TEST(frmAboutUnderWindowManager, CentredOverTheOwnersClientArea)
     const PixelRect expected{300 + (600 - 377) / 2, 200 + (500 - 242) / 2, 377, 242};
     EXPECT_TRUE(waitUntil([&] { return WindowState::clientArea(*w.form) == expected; }))
         << WindowState::clientArea(*w.form);
-    const auto state = netWmState(*w.form);
-    EXPECT_EQ(std::count(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR"), 1);
+    EXPECT_TRUE(hasAtom(*w.form, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
 }
 
 } // namespace

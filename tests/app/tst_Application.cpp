@@ -1,6 +1,7 @@
 // The application as a whole, on the real engine: what opens at start-up and on F1, and a page
 // typed into the address box.
-#include "FormsTesting.h"
+#include "FindWidget.h"
+#include "KeyInput.h"
 #include "TestHttpServer.h"
 #include "WaitUntil.h"
 
@@ -90,7 +91,7 @@ TEST_F(ApplicationTest, ClosingTheTipWindowLeavesTheBrowserWindow)
     Application app;
     app.start();
     ASSERT_TRUE(waitUntil([&] { return app.tipWindow() && app.tipWindow()->get_mapped(); }));
-    sendKey(*app.tipWindow(), GDK_KEY_Escape);
+    pressKeyAndDrain(*app.tipWindow(), GDK_KEY_Escape);
     ASSERT_TRUE(waitUntil([&] { return app.tipWindow() == nullptr; }));
     EXPECT_TRUE(app.browserWindow().get_visible());
 }
@@ -101,7 +102,7 @@ TEST_F(ApplicationTest, F1OpensTheAboutWindowOverTheBrowserWindow)
     Application app;
     app.start();
     ASSERT_TRUE(waitUntil([&] { return app.browserWindow().get_mapped(); }));
-    sendKey(app.browserWindow(), GDK_KEY_F1);
+    pressKeyAndDrain(app.browserWindow(), GDK_KEY_F1);
     ASSERT_TRUE(waitUntil([&] { return app.aboutWindow() && app.aboutWindow()->get_mapped(); }));
     frmAbout &about = *app.aboutWindow();
     EXPECT_EQ(about.get_transient_for(), &app.browserWindow());
@@ -110,9 +111,9 @@ TEST_F(ApplicationTest, F1OpensTheAboutWindowOverTheBrowserWindow)
     EXPECT_EQ(named<Gtk::Label>(about, "lblVersion").get_text(), "Versione 1.0.3");
     EXPECT_EQ(named<Gtk::Label>(about, "lblTitle").get_text(), "Trelvane");
     // A second F1 while it is open opens no second window.
-    sendKey(app.browserWindow(), GDK_KEY_F1);
+    pressKeyAndDrain(app.browserWindow(), GDK_KEY_F1);
     EXPECT_EQ(app.aboutWindow(), &about);
-    sendKey(about, GDK_KEY_Escape);
+    pressKeyAndDrain(about, GDK_KEY_Escape);
     ASSERT_TRUE(waitUntil([&] { return app.aboutWindow() == nullptr; }));
 }
 
@@ -128,7 +129,7 @@ TEST_F(ApplicationTest, AnAddressTypedIntoTheBoxLoadsAndTheCaptionShowsItsTitle)
     auto &box = named<Gtk::ComboBoxText>(browser, "cboAddress");
     box.get_entry()->grab_focus();
     box.get_entry()->set_text(server.typed("/a.html"));
-    sendKey(browser, GDK_KEY_Return);
+    pressKeyAndDrain(browser, GDK_KEY_Return);
     ASSERT_TRUE(waitUntil([&] { return browser.get_title() == "Pagina A"; }));
     // The visited address heads the list.
     ASSERT_TRUE(waitUntil([&] { return box.get_model()->children().size() == 1; }));

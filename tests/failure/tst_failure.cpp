@@ -1,3 +1,5 @@
+#include "RecordingMessageBox.h"
+
 #include "failure/Failure.h"
 #include "failure/FailureModes.h"
 #include "failure/MessageBox.h"
@@ -5,30 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 using namespace trelvane;
-
-namespace {
-
-// A message box that records what it shows; while it is "open" the test may run more code,
-// as a modal box's nested main loop does.
-class RecordingMessageBox : public MessageBox {
-public:
-    std::vector<std::string> shown;
-    std::function<void()> whileOpen;
-    void show(const std::string &text) override
-    {
-        shown.push_back(text);
-        if (whileOpen)
-            whileOpen();
-    }
-};
-
-} // namespace
 
 TEST(MessageBoxReporter, ShowsTheDescriptionAfterAShortItalianText)
 {

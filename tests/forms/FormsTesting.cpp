@@ -1,71 +1,26 @@
 #include "FormsTesting.h"
 
-#include <gdk/gdkx.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 
 #include <algorithm>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+// After gtest: Xlib's macros would rename gtest's own names.
+#include "X11Properties.h"
 
 namespace trelvane::test {
 
-namespace {
-
-Display *xDisplay(Gtk::Window &window)
+testing::AssertionResult liesAt(Gtk::Widget &control, Gtk::Window &window, const PixelRect &place)
 {
-    return GDK_WINDOW_XDISPLAY(window.get_window()->gobj());
-}
-
-} // namespace
-
-// The atoms' names in the window's _NET_WM_STATE, as the X server holds them.
-std::vector<std::string> netWmState(Gtk::Window &window)
-{
-    Display *display = xDisplay(window);
-    XSync(display, False);
-    const Window id = GDK_WINDOW_XID(window.get_window()->gobj());
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    std::vector<std::string> names;
-    if (XGetWindowProperty(display, id, XInternAtom(display, "_NET_WM_STATE", False), 0, 1024,
-                           False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
-        data && format == 32) {
-        const auto *atoms = reinterpret_cast<const Atom *>(data);
-        for (unsigned long i = 0; i < count; ++i) {
-            char *name = XGetAtomName(display, atoms[i]);
-            names.emplace_back(name ? name : "");
-            XFree(name);
-        }
-    }
-    if (data)
-        XFree(data);
-    return names;
-}
-
-// A text property of the window as the X server holds it; false when there is none.
-bool textProperty(Gtk::Window &window, const char *property, std::string &value)
-{
-    Display *display = xDisplay(window);
-    XSync(display, False);
-    const Window id = GDK_WINDOW_XID(window.get_window()->gobj());
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    const bool found =
-        XGetWindowProperty(display, id, XInternAtom(display, property, False), 0, 65536, False,
-                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-        type != None;
-    value = found && data ? std::string(reinterpret_cast<const char *>(data), count) : "";
-    if (data)
-        XFree(data);
-    return found;
+    int x = 0;
+    int y = 0;
+    if (!control.translate_coordinates(window, 0, 0, x, y))
+        return testing::AssertionFailure() << control.get_name() << " is not in the window";
+    const PixelRect at{x, y, control.get_allocated_width(), control.get_allocated_height()};
+    if (at != place)
+        return testing::AssertionFailure()
+               << control.get_name() << " lies at " << at << ", not at " << place;
+    return testing::AssertionSuccess();
 }
 
 testing::AssertionResult showsWhole(Gtk::Widget &control, Gtk::Window &window)
@@ -114,28 +69,15 @@ testing::AssertionResult showsWhole(Gtk::Widget &control, Gtk::Window &window)
 
 bool waitForWindowManager()
 {
-    Display *display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    return waitUntil([&] {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        const bool found =
-            XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                               &type, &format, &count, &after, &data) == Success &&
-            type == XA_WINDOW && count == 1;
-        if (data)
-            XFree(data);
-        return found;
+    return waitUntil([] {
+        return property32(DefaultRootWindow(xDisplay()), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW)
+                   .size() == 1;
     });
 }
 
 bool waitUntilManaged(Gtk::Window &window)
 {
-    std::string extents;
-    return waitUntil([&] { return textProperty(window, "_NET_FRAME_EXTENTS", extents); });
+    return waitUntil([&] { return cardinalsProperty(window, "_NET_FRAME_EXTENTS").size() == 4; });
 }
 
 } // namespace trelvane::test

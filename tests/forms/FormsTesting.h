@@ -1,13 +1,14 @@
 #pragma once
 
-// What the window tests share: finding controls by name, keys sent in-process, what the X server
-// holds for a window, and pictures of what a widget draws.
+// What the window tests share beyond tests/support: windows shown and managed, controls in
+// their places and whole, and pictures of what a widget draws. Keys and X properties are in
+// KeyInput.h and X11Properties.h, controls by name in FindWidget.h.
 
+#include "FindWidget.h"
 #include "WaitUntil.h"
 
 #include <cairomm/surface.h>
 #include <gtest/gtest.h>
-#include <gtkmm/container.h>
 #include <gtkmm/window.h>
 
 #include <gtk/gtk.h>
@@ -15,9 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "forms/Twips.h"
 
@@ -32,63 +31,6 @@ inline std::ostream &operator<<(std::ostream &out, const PixelRect &r)
 
 namespace trelvane::test {
 
-inline Gtk::Widget *findWidget(Gtk::Widget &root, const std::string &name)
-{
-    if (root.get_name() == name)
-        return &root;
-    if (auto *container = dynamic_cast<Gtk::Container *>(&root)) {
-        for (Gtk::Widget *child : container->get_children()) {
-            if (Gtk::Widget *found = findWidget(*child, name))
-                return found;
-        }
-    }
-    return nullptr;
-}
-
-template <typename T> T &named(Gtk::Widget &root, const std::string &name)
-{
-    auto *found = dynamic_cast<T *>(findWidget(root, name));
-    if (!found)
-        throw std::runtime_error("no control named " + name);
-    return *found;
-}
-
-// A key press and release as the X server would deliver them to the window.
-inline void sendKey(Gtk::Window &window, guint keyval, guint state = 0)
-{
-    GdkWindow *target = window.get_window()->gobj();
-    GdkDisplay *display = gdk_window_get_display(target);
-    GdkDevice *keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
-    GdkKeymapKey *keys = nullptr;
-    gint count = 0;
-    guint16 keycode = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys,
-                                          &count) &&
-        count > 0)
-        keycode = guint16(keys[0].keycode);
-    g_free(keys);
-    for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-        GdkEvent *event = gdk_event_new(type);
-        event->key.window = GDK_WINDOW(g_object_ref(target));
-        event->key.send_event = FALSE;
-        event->key.time = GDK_CURRENT_TIME;
-        event->key.state = state;
-        event->key.keyval = keyval;
-        event->key.hardware_keycode = keycode;
-        event->key.length = 0;
-        event->key.string = g_strdup("");
-        gdk_event_set_device(event, keyboard);
-        gtk_main_do_event(event);
-        gdk_event_free(event);
-    }
-    drainEvents();
-}
-
-inline void sendAltKey(Gtk::Window &window, guint keyval)
-{
-    sendKey(window, keyval, GDK_MOD1_MASK);
-}
-
 // Shows the window and waits until it is on the screen and laid out.
 inline bool showAndWait(Gtk::Window &window)
 {
@@ -99,16 +41,14 @@ inline bool showAndWait(Gtk::Window &window)
     });
 }
 
-// The atoms' names in the window's _NET_WM_STATE, as the X server holds them.
-std::vector<std::string> netWmState(Gtk::Window &window);
-// A text property of the window as the X server holds it; false when there is none.
-bool textProperty(Gtk::Window &window, const char *property, std::string &value);
-
 // Waits until a window manager runs on the display.
 bool waitForWindowManager();
 // Waits until the window manager has put its frame round the window, so that the window is where
 // it will stay.
 bool waitUntilManaged(Gtk::Window &window);
+
+// The control's allocation, from the window's corner, is that place.
+testing::AssertionResult liesAt(Gtk::Widget &control, Gtk::Window &window, const PixelRect &place);
 
 // The control's text shows whole: a label's text fits its place on one line (or on the lines
 // its text asks for), a button's or check box's natural size fits its allocation, and the control

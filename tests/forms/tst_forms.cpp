@@ -1,4 +1,5 @@
 #include "FormsTesting.h"
+#include "KeyInput.h"
 
 #include "forms/AccessKey.h"
 #include "forms/AccessKeyLabel.h"
@@ -19,6 +20,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+
+// After gtest: Xlib's macros would rename gtest's own names.
+#include "X11Properties.h"
 
 using namespace trelvane;
 using namespace trelvane::test;
@@ -81,7 +85,7 @@ TEST(AccessKeyLabel, AccessKeyFocusesTheBuddyAndPressesNothing)
     form.label.setCaption("&Premi qui");
     ASSERT_TRUE(showAndWait(form));
     form.other.grab_focus();
-    sendAltKey(form, GDK_KEY_p);
+    pressKeyAndDrain(form, GDK_KEY_p, GDK_MOD1_MASK);
     EXPECT_EQ(form.get_focus(), &form.ok);
     EXPECT_EQ(form.okClicks, 0);
     EXPECT_TRUE(form.get_visible());
@@ -112,7 +116,7 @@ TEST(FormDialog, EscPressesTheCancelButton)
     for (Gtk::Widget *focus : std::vector<Gtk::Widget *>{&form.ok, &form.other, &form.check}) {
         form.okClicks = 0;
         focus->grab_focus();
-        sendKey(form, GDK_KEY_Escape);
+        pressKeyAndDrain(form, GDK_KEY_Escape);
         EXPECT_EQ(form.okClicks, 1);
         EXPECT_EQ(form.otherClicks, 0);
     }
@@ -135,7 +139,7 @@ TEST(FormDialog, EnterPressesTheDefaultUnlessTheFocusIsOnAnotherButton)
         Gtk::Widget *focus[] = {&form.ok, &form.other, &form.check};
         focus[c.focus]->grab_focus();
         const bool checked = form.check.get_active();
-        sendKey(form, c.key);
+        pressKeyAndDrain(form, c.key);
         EXPECT_EQ(form.okClicks, c.okClicks) << c.key << " focus " << c.focus;
         EXPECT_EQ(form.otherClicks, c.otherClicks) << c.key << " focus " << c.focus;
         EXPECT_EQ(form.check.get_active(), checked);
@@ -149,12 +153,12 @@ TEST(FormDialog, TabGoesRoundTheTabOrder)
     form.ok.grab_focus();
     Gtk::Widget *expected[] = {&form.other, &form.check, &form.ok, &form.other};
     for (Gtk::Widget *next : expected) {
-        sendKey(form, GDK_KEY_Tab);
+        pressKeyAndDrain(form, GDK_KEY_Tab);
         EXPECT_EQ(form.get_focus(), next);
     }
-    sendKey(form, GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
+    pressKeyAndDrain(form, GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
     EXPECT_EQ(form.get_focus(), &form.ok);
-    sendKey(form, GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
+    pressKeyAndDrain(form, GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
     EXPECT_EQ(form.get_focus(), &form.check);
 }
 
@@ -163,11 +167,11 @@ TEST(FormDialog, AccessKeysPressButtonsAndToggleCheckBoxes)
     TestForm form;
     ASSERT_TRUE(showAndWait(form));
     // GTK presses a button for a moment before it clicks.
-    sendAltKey(form, GDK_KEY_a);
+    pressKeyAndDrain(form, GDK_KEY_a, GDK_MOD1_MASK);
     EXPECT_TRUE(waitUntil([&] { return form.otherClicks == 1; }));
-    sendAltKey(form, GDK_KEY_c);
+    pressKeyAndDrain(form, GDK_KEY_c, GDK_MOD1_MASK);
     EXPECT_TRUE(waitUntil([&] { return form.check.get_active(); }));
-    sendAltKey(form, GDK_KEY_c);
+    pressKeyAndDrain(form, GDK_KEY_c, GDK_MOD1_MASK);
     EXPECT_TRUE(waitUntil([&] { return !form.check.get_active(); }));
     EXPECT_EQ(form.okClicks, 0);
 }
@@ -334,14 +338,10 @@ TEST(WindowState, EmptyCaptionStaysEmpty)
     Gtk::Window window;
     WindowState::setCaption(window, "");
     ASSERT_TRUE(showAndWait(window));
-    std::string name;
-    ASSERT_TRUE(textProperty(window, "_NET_WM_NAME", name));
-    EXPECT_EQ(name, "");
-    ASSERT_TRUE(textProperty(window, "WM_NAME", name));
-    EXPECT_EQ(name, "");
+    EXPECT_EQ(textProperty(window, "_NET_WM_NAME", "UTF8_STRING"), std::string());
+    EXPECT_EQ(textProperty(window, "WM_NAME", "STRING"), std::string());
     WindowState::setCaption(window, "<b>Pagina</b>");
-    ASSERT_TRUE(textProperty(window, "_NET_WM_NAME", name));
-    EXPECT_EQ(name, "<b>Pagina</b>");
+    EXPECT_EQ(textProperty(window, "_NET_WM_NAME", "UTF8_STRING"), "<b>Pagina</b>");
 }
 
 TEST(WindowState, SkipTaskbarIsOnTheXServer)
@@ -350,9 +350,7 @@ TEST(WindowState, SkipTaskbarIsOnTheXServer)
         Gtk::Window window;
         WindowState::setSkipTaskbar(window, skip);
         ASSERT_TRUE(showAndWait(window));
-        const auto state = netWmState(window);
-        EXPECT_EQ(std::count(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR"),
-                  skip ? 1 : 0);
+        EXPECT_EQ(hasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"), skip);
     }
 }
 

@@ -11,6 +11,8 @@
 // A handler that GTK runs for such a key sees it as the current event (gtk_get_current_event),
 // as it would see a key from the server.
 
+#include "WaitUntil.h"
+
 #include <glibmm/ustring.h>
 #include <gtkmm/window.h>
 
@@ -68,6 +70,14 @@ inline void pressKey(Gtk::Window &window, guint keyval, GdkModifierType state = 
 {
     sendKeyEvent(window, GDK_KEY_PRESS, keyval, state);
     sendKeyEvent(window, GDK_KEY_RELEASE, keyval, state);
+}
+
+// A press and its release, and then whatever their handlers left ready on the main loop.
+inline void pressKeyAndDrain(Gtk::Window &window, guint keyval,
+                             GdkModifierType state = GdkModifierType(0))
+{
+    pressKey(window, keyval, state);
+    drainEvents();
 }
 
 // Types UTF-8 text one character at a time.

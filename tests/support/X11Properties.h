@@ -1,7 +1,7 @@
 #pragma once
 
-// What the X server holds for a window: its text and atom-list properties, read back from the
-// server with a round trip, not from GTK's own copy. Link PkgConfig::X11.
+// What the X server holds for a window: its text, atom-list and number-list properties, read back
+// from the server with a round trip, not from GTK's own copy. Link PkgConfig::X11.
 //
 // Include this after gtest and gmock: Xlib defines None, Bool and Status as macros, which would
 // rename their names.
@@ -61,29 +61,44 @@ inline std::optional<std::string> textProperty(Gtk::Window &window, const char *
     return result;
 }
 
-// The names of the atoms in an ATOM[] property, in order; empty when there is none.
-inline std::vector<std::string> atomsProperty(Gtk::Window &window, const char *name)
+// The values of a 32-bit property of that type (XA_ATOM, XA_CARDINAL, XA_WINDOW) of the X window,
+// in order; empty when it has none of that type.
+inline std::vector<unsigned long> property32(Window id, const char *name, Atom type)
 {
     Atom actualType = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
-    std::vector<std::string> result;
-    if (XGetWindowProperty(xDisplay(), xWindow(window), xAtom(name), 0, 1024, False, XA_ATOM,
-                           &actualType, &format, &count, &after, &data) == Success &&
-        actualType == XA_ATOM && format == 32) {
+    std::vector<unsigned long> result;
+    if (XGetWindowProperty(xDisplay(), id, xAtom(name), 0, 1024, False, type, &actualType, &format,
+                           &count, &after, &data) == Success &&
+        actualType == type && format == 32) {
         // Format 32 comes as longs, whatever their size.
-        const auto *atoms = reinterpret_cast<const unsigned long *>(data);
-        for (unsigned long i = 0; i < count; ++i) {
-            char *atomName = XGetAtomName(xDisplay(), Atom(atoms[i]));
-            result.push_back(atomName ? atomName : "");
-            if (atomName)
-                XFree(atomName);
-        }
+        const auto *values = reinterpret_cast<const unsigned long *>(data);
+        result.assign(values, values + count);
     }
     if (data)
         XFree(data);
+    return result;
+}
+
+// A CARDINAL[] property, such as the frame's _NET_FRAME_EXTENTS (left, right, top, bottom).
+inline std::vector<unsigned long> cardinalsProperty(Gtk::Window &window, const char *name)
+{
+    return property32(xWindow(window), name, XA_CARDINAL);
+}
+
+// The names of the atoms in an ATOM[] property, in order; empty when there is none.
+inline std::vector<std::string> atomsProperty(Gtk::Window &window, const char *name)
+{
+    std::vector<std::string> result;
+    for (const unsigned long atom : property32(xWindow(window), name, XA_ATOM)) {
+        char *atomName = XGetAtomName(xDisplay(), Atom(atom));
+        result.push_back(atomName ? atomName : "");
+        if (atomName)
+            XFree(atomName);
+    }
     return result;
 }
 

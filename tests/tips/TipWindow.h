@@ -4,6 +4,7 @@
 #include "FakeSettingsStore.h"
 #include "FormsTesting.h"
 #include "RecordingReporter.h"
+#include "TempDir.h"
 
 #include "app/AppInfo.h"
 #include "tips/frmTip.h"
@@ -18,29 +19,15 @@
 
 // A tip window with fakes behind it, beside a tips folder of its own.
 struct TipWindow {
-    static std::filesystem::path makeDir()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "trelvane-tips-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no temporary directory");
-        return pattern;
-    }
-
-    const std::filesystem::path dir = makeDir();
+    // First, so that it goes last, after the window that reads from it.
+    const trelvane::test::TempDir scratch;
+    const std::filesystem::path dir = scratch.path();
     trelvane::AppInfo app{"Trelvane", 1, 0, 3, "trelvane", dir.string()};
     FakeSettingsStore settings;
     FakeRandomNumbers random;
     RecordingReporter reporter;
     std::unique_ptr<trelvane::frmTip> form =
         std::make_unique<trelvane::frmTip>(app, settings, random, reporter);
-
-    ~TipWindow()
-    {
-        form.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
 
     static std::string settingKey()
     {

@@ -1,3 +1,4 @@
+#include "KeyInput.h"
 #include "TipWindow.h"
 
 #include "forms/FormsStyle.h"
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+// After gtest: Xlib's macros would rename gtest's own names.
+#include "X11Properties.h"
 
 using namespace trelvane;
 using namespace trelvane::test;
@@ -51,15 +55,8 @@ TEST(frmTip, StoredWindow)
         {"lblTipText", {8 + 2 + 12, 8 + 2 + 56, 217, 109}},
         {"cmdOK", {272, 8, 81, 25}},
     };
-    for (const Place &place : places) {
-        Gtk::Widget &control = named<Gtk::Widget>(*w.form, place.name);
-        int x = 0;
-        int y = 0;
-        ASSERT_TRUE(control.translate_coordinates(*w.form, 0, 0, x, y));
-        EXPECT_EQ((PixelRect{x, y, control.get_allocated_width(), control.get_allocated_height()}),
-                  place.rect)
-            << place.name;
-    }
+    for (const Place &place : places)
+        EXPECT_TRUE(liesAt(named<Gtk::Widget>(*w.form, place.name), *w.form, place.rect));
     // No minimise and no maximise button.
     Gdk::WMDecoration decorations{};
     ASSERT_TRUE(w.form->get_window()->get_decorations(decorations));
@@ -72,8 +69,7 @@ TEST(frmTip, HasATaskbarButton)
 {
     TipWindow w;
     ASSERT_TRUE(w.loadAndShow());
-    const auto state = netWmState(*w.form);
-    EXPECT_EQ(std::count(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR"), 0);
+    EXPECT_FALSE(hasAtom(*w.form, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
 }
 
 TEST(frmTip, EveryCaptionShowsWhole)
@@ -172,7 +168,7 @@ TEST(frmTip, CheckBoxStoresAtOnce)
     EXPECT_EQ(w.settings.writes, (std::vector<std::string>{"1", "0"}));
     EXPECT_EQ(w.stored(), "0");
     w.check().grab_focus();
-    sendKey(*w.form, GDK_KEY_space);
+    pressKeyAndDrain(*w.form, GDK_KEY_space);
     EXPECT_TRUE(waitUntil([&] { return w.settings.writes.size() == 3; }));
     EXPECT_EQ(w.settings.writes, (std::vector<std::string>{"1", "0", "1"}));
     EXPECT_TRUE(w.form->get_visible());
@@ -311,7 +307,7 @@ TEST_P(frmTipCloses, AsOkDoes)
 {
     TipWindow w;
     ASSERT_TRUE(w.loadAndShow());
-    sendKey(*w.form, GetParam());
+    pressKeyAndDrain(*w.form, GetParam());
     EXPECT_FALSE(w.form->get_visible());
     EXPECT_TRUE(w.form->unloaded());
 }
@@ -326,7 +322,7 @@ TEST(frmTip, EscClosesWhateverHasTheFocus)
         TipWindow w;
         ASSERT_TRUE(w.loadAndShow());
         named<Gtk::Widget>(*w.form, name).grab_focus();
-        sendKey(*w.form, GDK_KEY_Escape);
+        pressKeyAndDrain(*w.form, GDK_KEY_Escape);
         EXPECT_FALSE(w.form->get_visible()) << name;
     }
 }
@@ -338,7 +334,7 @@ TEST(frmTip, EnterOnNextShowsAnotherTip)
     w.random.values = {0.0f, 0.5f};
     ASSERT_TRUE(w.loadAndShow());
     w.button("cmdNextTip").grab_focus();
-    sendKey(*w.form, GDK_KEY_Return);
+    pressKeyAndDrain(*w.form, GDK_KEY_Return);
     EXPECT_EQ(w.tipText().caption(), "2");
     EXPECT_TRUE(w.form->get_visible());
 }
@@ -348,7 +344,7 @@ TEST(frmTip, EnterOnTheCheckBoxCloses)
     TipWindow w;
     ASSERT_TRUE(w.loadAndShow());
     w.check().grab_focus();
-    sendKey(*w.form, GDK_KEY_Return);
+    pressKeyAndDrain(*w.form, GDK_KEY_Return);
     EXPECT_FALSE(w.form->get_visible());
     EXPECT_TRUE(w.check().get_active());
 }
@@ -359,7 +355,7 @@ TEST(frmTip, TabOrder)
     ASSERT_TRUE(w.loadAndShow());
     EXPECT_EQ(w.form->get_focus(), &w.button("cmdOK"));
     for (const char *next : {"Picture1", "cmdNextTip", "chkLoadTipsAtStartup", "cmdOK"}) {
-        sendKey(*w.form, GDK_KEY_Tab);
+        pressKeyAndDrain(*w.form, GDK_KEY_Tab);
         EXPECT_EQ(w.form->get_focus(), &named<Gtk::Widget>(*w.form, next)) << next;
     }
 }
@@ -369,16 +365,16 @@ TEST(frmTip, AccessKeys)
     TipWindow w;
     w.writeTips("Premete &X && poi Invio\r\n");
     ASSERT_TRUE(w.loadAndShow());
-    sendAltKey(*w.form, GDK_KEY_m);
+    pressKeyAndDrain(*w.form, GDK_KEY_m, GDK_MOD1_MASK);
     EXPECT_TRUE(waitUntil([&] { return !w.check().get_active(); }));
     EXPECT_EQ(w.settings.writes, (std::vector<std::string>{"1", "0"}));
     int next = 0;
     w.button("cmdNextTip").signal_clicked().connect([&] { ++next; });
-    sendAltKey(*w.form, GDK_KEY_s);
+    pressKeyAndDrain(*w.form, GDK_KEY_s, GDK_MOD1_MASK);
     EXPECT_TRUE(waitUntil([&] { return next == 1; }));
     // The tip's own access key moves the focus to OK and presses nothing.
     w.check().grab_focus();
-    sendAltKey(*w.form, GDK_KEY_x);
+    pressKeyAndDrain(*w.form, GDK_KEY_x, GDK_MOD1_MASK);
     EXPECT_EQ(w.form->get_focus(), &w.button("cmdOK"));
     EXPECT_FALSE(waitUntil([&] { return !w.form->get_visible(); }, std::chrono::milliseconds(500)));
     EXPECT_EQ(w.tipText().caption(), "Premete &X && poi Invio");
@@ -410,7 +406,7 @@ TEST(frmTip, TipCannotCloseTheWindowThroughAnAccessKey)
     w.writeTips("&O &S &M\r\n");
     ASSERT_TRUE(w.loadAndShow());
     for (const guint key : {GDK_KEY_o, GDK_KEY_s, GDK_KEY_m, GDK_KEY_s})
-        sendAltKey(*w.form, key);
+        pressKeyAndDrain(*w.form, key, GDK_MOD1_MASK);
     EXPECT_FALSE(waitUntil([&] { return !w.form->get_visible(); }, std::chrono::milliseconds(500)));
     EXPECT_EQ(w.tipText().caption(), "&O &S &M");
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// After gtest: Xlib's macros would rename gtest's own names.
+#include "X11Properties.h"
+
 using namespace trelvane;
 using namespace trelvane::test;
 
@@ -21,10 +24,8 @@ TEST(frmTipUnderWindowManager, ClientAreaAtItsStoredPlace)
     // 2370, 2400 twips from the screen's corner; 5415 x 3285 twips.
     const PixelRect expected{2370 / 15, 2400 / 15, 5415 / 15, 3285 / 15};
     EXPECT_TRUE(waitUntil([&] { return WindowState::clientArea(*w.form) == expected; }))
-        << WindowState::clientArea(*w.form).x << "," << WindowState::clientArea(*w.form).y << " "
-        << WindowState::clientArea(*w.form).width << "x" << WindowState::clientArea(*w.form).height;
-    const auto state = netWmState(*w.form);
-    EXPECT_EQ(std::count(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR"), 0);
+        << WindowState::clientArea(*w.form);
+    EXPECT_FALSE(hasAtom(*w.form, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
 }
 
 } // namespace
