@@ -1,3 +1,4 @@
+#include "TempDir.h"
 #include "web/GlRenderer.h"
 #include "web/WebEngine.h"
 
@@ -12,26 +13,6 @@ using trelvane::GlRenderer;
 using trelvane::WebEngine;
 
 namespace {
-
-class TempDirectory {
-public:
-    TempDirectory()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "trelvane-web-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~TempDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::filesystem::path &path() const { return m_path; }
-    void touch(const std::string &name) const { std::ofstream(m_path / name) << "x"; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnvironment {
@@ -65,20 +46,20 @@ private:
 
 TEST(WebEngine, DownloadNameNeverReplacesAFile)
 {
-    const TempDirectory dir;
-    const auto in = [&](const char *name) { return (dir.path() / name).string(); };
-    EXPECT_EQ(WebEngine::unusedFileName(dir.path().string(), "report.txt"), in("report.txt"));
-    dir.touch("report.txt");
-    EXPECT_EQ(WebEngine::unusedFileName(dir.path().string(), "report.txt"), in("report (1).txt"));
-    dir.touch("report (1).txt");
-    EXPECT_EQ(WebEngine::unusedFileName(dir.path().string(), "report.txt"), in("report (2).txt"));
+    const trelvane::test::TempDir dir;
+    const auto in = [&](const char *name) { return dir.file(name); };
+    EXPECT_EQ(WebEngine::unusedFileName(dir.path(), "report.txt"), in("report.txt"));
+    dir.write("report.txt", "x");
+    EXPECT_EQ(WebEngine::unusedFileName(dir.path(), "report.txt"), in("report (1).txt"));
+    dir.write("report (1).txt", "x");
+    EXPECT_EQ(WebEngine::unusedFileName(dir.path(), "report.txt"), in("report (2).txt"));
     // A download in progress holds its name too.
-    dir.touch("data.bin.wkdownload");
-    EXPECT_EQ(WebEngine::unusedFileName(dir.path().string(), "data.bin"), in("data (1).bin"));
-    dir.touch("README");
-    EXPECT_EQ(WebEngine::unusedFileName(dir.path().string(), "README"), in("README (1)"));
-    dir.touch(".profile");
-    EXPECT_EQ(WebEngine::unusedFileName(dir.path().string(), ".profile"), in(".profile (1)"));
+    dir.write("data.bin.wkdownload", "x");
+    EXPECT_EQ(WebEngine::unusedFileName(dir.path(), "data.bin"), in("data (1).bin"));
+    dir.write("README", "x");
+    EXPECT_EQ(WebEngine::unusedFileName(dir.path(), "README"), in("README (1)"));
+    dir.write(".profile", "x");
+    EXPECT_EQ(WebEngine::unusedFileName(dir.path(), ".profile"), in(".profile (1)"));
 }
 
 TEST(GlRenderer, TellsSoftwareRenderersByName)
