@@ -68,7 +68,10 @@ TEST_F(ApplicationTest, TheTipWindowOpensOnItsOwnOnceTheBrowserWindowShows)
     // A window of its own, with its own taskbar button: nobody owns it.
     EXPECT_EQ(tip.get_transient_for(), nullptr);
     // No tips file beside this test program: the instructions show.
-    EXPECT_EQ(named<Gtk::Label>(tip, "lblTipText").get_text(), frmTip::missingFileText());
+    EXPECT_EQ(named<Gtk::Label>(tip, "lblTipText").get_text(),
+              "Impossibile trovare il file SUGGERIM.TXT\r\n\r\nCreare un file di testo "
+              "denominato SUGGERIM.TXT utilizzando il Blocco note e inserendo un suggerimento per "
+              "ogni riga. Inserire il file nella stessa directory dell'applicazione. ");
     EXPECT_EQ(app.browserWindow().get_title(), "");
     // The first opening stored the setting.
     std::ifstream stored(settingsFile());

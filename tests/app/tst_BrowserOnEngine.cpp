@@ -32,7 +32,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-const std::string Busy = frmBrowser::BusyCaption;
+const std::string Busy = "Elaborazione in corso...";
 // What the caption log marks while the timer polls.
 const std::string Polling = " (timer)";
 

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// The caption while the control is busy.
+inline const std::string BusyText = "Elaborazione in corso...";
+
 // The browser window over a fake web control, and what a test reaches in it.
 struct BrowserWindow {
     RecordingReporter reporter;

@@ -86,8 +86,7 @@ TEST(stress, ClicksEntersLoadsAndTicks)
             drainEvents();
         // The caption is always the busy text or the name of what the control shows.
         const std::string caption = w.caption();
-        ASSERT_TRUE(caption == frmBrowser::BusyCaption || caption.rfind("Pagina ", 0) == 0 ||
-                    caption.empty())
+        ASSERT_TRUE(caption == BusyText || caption.rfind("Pagina ", 0) == 0 || caption.empty())
             << caption;
     }
     EXPECT_LE(w.entries().size(), 50u);

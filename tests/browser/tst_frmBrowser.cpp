@@ -387,7 +387,7 @@ TEST_P(ToolbarCommand, RunsWithTheTimerEnabled)
     w.press(c.key);
     EXPECT_EQ(w.browser.calls, Strings{c.call});
     EXPECT_EQ(w.browser.timerAtCall, std::vector<bool>{true});
-    EXPECT_TRUE(waitUntil([&] { return w.caption() == frmBrowser::BusyCaption; }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return w.caption() == BusyText; }, 5s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ToolbarCommand,
@@ -420,7 +420,7 @@ TEST(frmBrowser, StopEndsPollingAndShowsTheName)
     ASSERT_TRUE(w.load());
     w.browser.busy = true;
     w.typeAndEnter("slow.example");
-    ASSERT_TRUE(waitUntil([&] { return w.caption() == frmBrowser::BusyCaption; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return w.caption() == BusyText; }, 5s));
     w.browser.locationName = "Vecchia";
     w.press("Stop");
     EXPECT_EQ(w.browser.calls.back(), "Stop");
@@ -472,10 +472,10 @@ TEST(frmBrowser, TicksShowBusyOnEveryTickThenTheName)
     ASSERT_TRUE(w.load());
     w.browser.busy = true;
     w.typeAndEnter("a.example");
-    ASSERT_TRUE(waitUntil([&] { return w.caption() == frmBrowser::BusyCaption; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return w.caption() == BusyText; }, 5s));
     // Written on every busy tick, also over a caption changed in between.
     w.form->set_title("altro");
-    ASSERT_TRUE(waitUntil([&] { return w.caption() == frmBrowser::BusyCaption; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return w.caption() == BusyText; }, 5s));
     EXPECT_TRUE(w.timer().enabled());
     w.browser.locationName = "Titolo";
     w.browser.busy = false;
@@ -518,11 +518,11 @@ TEST(frmBrowser, DownloadCompleteWhileBusyShowsTheNameUntilTheNextTick)
     w.browser.busy = true;
     w.browser.locationName = "Parziale";
     w.typeAndEnter("a.example");
-    ASSERT_TRUE(waitUntil([&] { return w.caption() == frmBrowser::BusyCaption; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return w.caption() == BusyText; }, 5s));
     w.browser.downloadComplete();
     EXPECT_EQ(w.caption(), "Parziale");
     EXPECT_TRUE(w.timer().enabled()); // left alone
-    EXPECT_TRUE(waitUntil([&] { return w.caption() == frmBrowser::BusyCaption; }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return w.caption() == BusyText; }, 5s));
 }
 
 TEST(frmBrowser, DownloadCompleteFailureIsSkipped)
