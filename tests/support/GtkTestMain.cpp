@@ -14,7 +14,8 @@ namespace {
 
 std::filesystem::path makeScratchHome()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "trelvane-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "trelvane-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         return {};
     const std::filesystem::path home = pattern;
@@ -34,7 +35,8 @@ int main(int argc, char **argv)
     if (std::getenv("TRELVANE_USE_WM_DISPLAY")) {
         const char *wm = std::getenv("TRELVANE_WM_DISPLAY");
         if (!wm || !*wm) {
-            std::fprintf(stderr, "This test needs TRELVANE_WM_DISPLAY: run it from tools/test.sh\n");
+            std::fprintf(stderr,
+                         "This test needs TRELVANE_WM_DISPLAY: run it from tools/test.sh\n");
             return 1;
         }
         setenv("DISPLAY", wm, 1);
