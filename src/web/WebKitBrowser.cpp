@@ -134,6 +134,11 @@ std::string WebKitBrowser::LocationURL() const
         return {};
     if (m_shownUri)
         return *m_shownUri;
+    // A first load stopped before it showed anything leaves the empty start page, which is no
+    // page of the user's and has no history entry.
+    if (engineUri() == "about:blank" &&
+        !webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(m_view)))
+        return {};
     return engineUri();
 }
 

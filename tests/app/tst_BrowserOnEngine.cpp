@@ -544,9 +544,7 @@ TEST_F(BrowserOnEngineStress, RapidToolbarClicksWhilePagesLoad)
         press(keys[random() % keys.size()]);
         runFor(std::chrono::milliseconds(random() % 5));
         const std::string shown = caption();
-        // A load stopped before anything was shown leaves the empty start page, named by its
-        // address.
-        ASSERT_TRUE(shown == Busy || shown.empty() || shown == "about:blank" ||
+        ASSERT_TRUE(shown == Busy || shown.empty() ||
                     shown.rfind("Pagina ", 0) == 0 || shown.rfind("http://127.0.0.1:", 0) == 0)
             << shown;
     }

@@ -165,6 +165,17 @@ TEST_F(WebKitBrowserTest, StopEndsSlowLoad)
     EXPECT_EQ(browser().LocationName(), "Pagina A");
 }
 
+TEST_F(WebKitBrowserTest, StopBeforeTheFirstPageShowsLeavesNoName)
+{
+    browser().Navigate(server.typed("/very-slow.html"));
+    ASSERT_TRUE(waitUntil([&] { return server.requests("/very-slow.html") == 1; }));
+    browser().Stop();
+    ASSERT_TRUE(settles());
+    EXPECT_FALSE(browser().Busy());
+    EXPECT_EQ(browser().LocationURL(), "");
+    EXPECT_EQ(browser().LocationName(), "");
+}
+
 TEST_F(WebKitBrowserTest, LoadWhileLoadingStaysBusyUntilTheSecondEnds)
 {
     load("/a.html", "Pagina A");
