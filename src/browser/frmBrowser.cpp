@@ -101,6 +101,21 @@ void installStyle()
         installed = FormsStyle::addToScreen(Css);
 }
 
+// Runs its action however the scope ends, a failure included.
+template <typename Action> class OnExit {
+public:
+    explicit OnExit(Action action)
+        : m_action(std::move(action))
+    {
+    }
+    ~OnExit() { m_action(); }
+    OnExit(const OnExit &) = delete;
+    OnExit &operator=(const OnExit &) = delete;
+
+private:
+    Action m_action;
+};
+
 float nonNegative(double twips)
 {
     return float(std::max(0.0, twips));
@@ -459,10 +474,7 @@ void frmBrowser::UpdateAddressHistory(std::string /*url*/)
         }
     }
     // Cleared however this ends: left set, it would stop every later navigation.
-    struct ClearSuppression {
-        std::int16_t &flag;
-        ~ClearSuppression() { flag = 0; }
-    } clearSuppression{SuppressNavigation};
+    const OnExit clearSuppression([this] { SuppressNavigation = 0; });
     SuppressNavigation = -1;
     if (found)
         cboAddress.remove_text(index);
@@ -471,11 +483,7 @@ void frmBrowser::UpdateAddressHistory(std::string /*url*/)
     if (userIsEditingAddress())
         return;
     const bool wasChanging = std::exchange(m_programChangesAddress, true);
-    struct Restore {
-        bool &flag;
-        bool value;
-        ~Restore() { flag = value; }
-    } restore{m_programChangesAddress, wasChanging};
+    const OnExit restore([this, wasChanging] { m_programChangesAddress = wasChanging; });
     cboAddress.set_active(0);
     m_userEditedAddress = false;
     // Typing into a box that has the keyboard replaces the address, as after Alt+I.
