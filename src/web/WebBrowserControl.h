@@ -7,6 +7,8 @@
 
 namespace trelvane {
 
+class PageSearch;
+
 // The web browser control as the browser window sees it. Texts are UTF-8. Operations that
 // cannot be carried out throw Failure.
 class WebBrowserControl {
@@ -27,6 +29,15 @@ public:
     virtual bool Busy() const = 0;
     virtual std::string LocationName() const = 0;
     virtual std::string LocationURL() const = 0;
+
+    // What a desktop browser offers besides: on keys, never on the window's controls.
+    virtual void RefreshBypassingCache() { Refresh(); }
+    virtual void zoomIn() {}
+    virtual void zoomOut() {}
+    virtual void zoomReset() {}
+    virtual void print() {}
+    // Finding text in the page; null when the control cannot.
+    virtual PageSearch *search() { return nullptr; }
 
     // A load has ended, successfully or not, or what the control shows got a new name.
     sigc::signal<void()> &signal_DownloadComplete() { return m_downloadComplete; }

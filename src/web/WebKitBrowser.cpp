@@ -40,6 +40,9 @@ WebKitBrowser::WebKitBrowser(WebEngine &engine, FailureReporter &reporter)
     : m_engine(engine)
     , m_reporter(reporter)
     , m_box(Gtk::ORIENTATION_VERTICAL)
+    , m_permissions(reporter, [this] { return ownerWindow(); })
+    , m_authentication(reporter, [this] { return ownerWindow(); })
+    , m_scriptDialogs(reporter, [this] { return ownerWindow(); })
 {
     // Making the view costs the window tens of milliseconds before it can show: it is made
     // once the window is on screen, unless something asks for it before.
@@ -67,6 +70,7 @@ WebKitBrowser::~WebKitBrowser()
         webkit_script_dialog_close(m_pendingDialog);
         webkit_script_dialog_unref(m_pendingDialog);
     }
+    m_finder.reset();
     if (m_view) {
         for (const gulong id : m_handlers)
             g_signal_handler_disconnect(m_view, id);
@@ -78,6 +82,12 @@ WebKitBrowser::~WebKitBrowser()
 void WebKitBrowser::handle(const std::function<void()> &handler)
 {
     atHandlerEdge(m_reporter, handler);
+}
+
+Gtk::Window *WebKitBrowser::ownerWindow()
+{
+    auto *window = dynamic_cast<Gtk::Window *>(m_box.get_toplevel());
+    return window && window->get_is_toplevel() ? window : nullptr;
 }
 
 void WebKitBrowser::focusPage()
@@ -110,6 +120,11 @@ void WebKitBrowser::makeView()
     connect("web-process-terminated", G_CALLBACK(onTerminated));
     connect("create", G_CALLBACK(onCreate));
     connect("script-dialog", G_CALLBACK(onScriptDialog));
+    connect("permission-request", G_CALLBACK(onPermissionRequest));
+    connect("authenticate", G_CALLBACK(onAuthenticate));
+    connect("decide-policy", G_CALLBACK(onDecidePolicy));
+    connect("scroll-event", G_CALLBACK(onScroll));
+    m_finder = std::make_unique<PageFinder>(m_view);
     gtk_box_pack_start(GTK_BOX(m_box.gobj()), GTK_WIDGET(m_view), TRUE, TRUE, 0);
     gtk_widget_show(GTK_WIDGET(m_view));
 }
@@ -289,6 +304,8 @@ void WebKitBrowser::onLoadChanged(WebKitWebView *, WebKitLoadEvent event, gpoint
             [[fallthrough]];
         case WEBKIT_LOAD_REDIRECTED:
         case WEBKIT_LOAD_COMMITTED:
+            if (event == WEBKIT_LOAD_COMMITTED)
+                b->pageLeft();
             if (!b->m_ownPage && !b->engineUri().empty())
                 b->m_lastUri = b->engineUri();
             break;
@@ -362,6 +379,7 @@ void WebKitBrowser::onTerminated(WebKitWebView *, WebKitWebProcessTerminationRea
     b->handle([b, reason] {
         b->m_busy = false;
         b->m_prewarming = false;
+        b->pageLeft();
         b->showStoppedPage(reason);
         b->m_downloadComplete.emit();
     });
@@ -412,9 +430,13 @@ GtkWidget *WebKitBrowser::onCreate(WebKitWebView *, WebKitNavigationAction *acti
 
 gboolean WebKitBrowser::onScriptDialog(WebKitWebView *, WebKitScriptDialog *dialog, gpointer self)
 {
-    if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
-        return FALSE;
     auto *b = static_cast<WebKitBrowser *>(self);
+    if (webkit_script_dialog_get_dialog_type(dialog) !=
+        WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+        bool taken = false;
+        b->handle([b, dialog, &taken] { taken = b->m_scriptDialogs.show(dialog, b->engineUri()); });
+        return taken;
+    }
     b->handle([b, dialog] {
         if (b->m_leavePage) {
             const bool leave = b->m_leavePage();
@@ -445,6 +467,7 @@ void WebKitBrowser::askToLeave(WebKitScriptDialog *dialog)
         m_leaveDialog = std::make_unique<Gtk::MessageDialog>(
             "Lasciare questa pagina?", false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
     }
+    m_leaveDialog->set_title(ScriptDialogs::titleFor(engineUri()));
     m_leaveDialog->set_secondary_text(
         "La pagina chiede conferma prima di essere lasciata: ciò che vi è stato scritto potrebbe "
         "andare perso.");
@@ -465,6 +488,141 @@ void WebKitBrowser::askToLeave(WebKitScriptDialog *dialog)
         });
     });
     m_leaveDialog->show();
+}
+
+} // namespace trelvane
+
+namespace trelvane {
+
+void WebKitBrowser::pageLeft()
+{
+    // Questions of a page that has gone are not answered by the user.
+    m_permissions.pageLeft();
+    m_authentication.pageLeft();
+    m_scriptDialogs.pageLeft();
+}
+
+gboolean WebKitBrowser::onPermissionRequest(WebKitWebView *, WebKitPermissionRequest *request,
+                                            gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    bool taken = false;
+    b->handle([b, request, &taken] { taken = b->m_permissions.request(request, b->engineUri()); });
+    if (!taken)
+        webkit_permission_request_deny(request);
+    return TRUE;
+}
+
+gboolean WebKitBrowser::onAuthenticate(WebKitWebView *, WebKitAuthenticationRequest *request,
+                                       gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    bool taken = false;
+    b->handle([b, request, &taken] { taken = b->m_authentication.request(request); });
+    if (!taken)
+        webkit_authentication_request_cancel(request);
+    return TRUE;
+}
+
+gboolean WebKitBrowser::onDecidePolicy(WebKitWebView *, WebKitPolicyDecision *decision,
+                                       WebKitPolicyDecisionType type, gpointer)
+{
+    // A response the engine cannot show is downloaded; by default it would be dropped.
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+        return FALSE;
+    auto *response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (webkit_response_policy_decision_is_mime_type_supported(response))
+        return FALSE;
+    webkit_policy_decision_download(decision);
+    return TRUE;
+}
+
+gboolean WebKitBrowser::onScroll(GtkWidget *, GdkEventScroll *event, gpointer self)
+{
+    constexpr auto modifiers = GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK;
+    if ((event->state & modifiers) != GDK_CONTROL_MASK)
+        return FALSE;
+    auto *b = static_cast<WebKitBrowser *>(self);
+    int direction = 0;
+    if (event->direction == GDK_SCROLL_UP)
+        direction = 1;
+    else if (event->direction == GDK_SCROLL_DOWN)
+        direction = -1;
+    else if (event->direction == GDK_SCROLL_SMOOTH && event->delta_y != 0)
+        direction = event->delta_y < 0 ? 1 : -1;
+    if (direction != 0)
+        b->handle([b, direction] { b->stepZoom(direction); });
+    return TRUE;
+}
+
+namespace {
+
+constexpr double zoomSteps[] = {0.3, 0.5,  0.67, 0.8, 0.9, 1.0, 1.1,
+                                1.2, 1.33, 1.5,  1.7, 2.0, 2.4, 3.0};
+
+} // namespace
+
+double WebKitBrowser::zoomLevel() const
+{
+    return m_view ? webkit_web_view_get_zoom_level(m_view) : 1.0;
+}
+
+void WebKitBrowser::stepZoom(int direction)
+{
+    const double level = zoomLevel();
+    // The next step beyond the level now, whatever step it was set to.
+    double next = level;
+    if (direction > 0) {
+        for (const double step : zoomSteps)
+            if (step > level + 0.001) {
+                next = step;
+                break;
+            }
+    } else {
+        for (auto it = std::rbegin(zoomSteps); it != std::rend(zoomSteps); ++it)
+            if (*it < level - 0.001) {
+                next = *it;
+                break;
+            }
+    }
+    webkit_web_view_set_zoom_level(view(), next);
+}
+
+void WebKitBrowser::zoomIn()
+{
+    stepZoom(1);
+}
+
+void WebKitBrowser::zoomOut()
+{
+    stepZoom(-1);
+}
+
+void WebKitBrowser::zoomReset()
+{
+    webkit_web_view_set_zoom_level(view(), 1.0);
+}
+
+void WebKitBrowser::RefreshBypassingCache()
+{
+    if (LocationURL().empty())
+        return;
+    beginRequest(true);
+    webkit_web_view_reload_bypass_cache(m_view);
+}
+
+void WebKitBrowser::print()
+{
+    WebKitPrintOperation *operation = webkit_print_operation_new(view());
+    Gtk::Window *owner = ownerWindow();
+    webkit_print_operation_run_dialog(operation, owner ? owner->gobj() : nullptr);
+    g_object_unref(operation);
+}
+
+PageSearch *WebKitBrowser::search()
+{
+    view();
+    return m_finder.get();
 }
 
 } // namespace trelvane

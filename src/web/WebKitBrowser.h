@@ -1,5 +1,9 @@
 #pragma once
 
+#include "AuthenticationRequests.h"
+#include "PageFinder.h"
+#include "PermissionRequests.h"
+#include "ScriptDialogs.h"
 #include "WebBrowserControl.h"
 
 #include <gtkmm/box.h>
@@ -45,6 +49,16 @@ public:
     std::string LocationName() const override;
     std::string LocationURL() const override;
 
+    void RefreshBypassingCache() override;
+    // In steps, from 30 % to 300 %; Ctrl with the wheel over the page does the same.
+    void zoomIn() override;
+    void zoomOut() override;
+    void zoomReset() override;
+    double zoomLevel() const;
+    // Through GTK's print dialog, owned by the window.
+    void print() override;
+    PageSearch *search() override;
+
     // The engine's view, made now if the widget has not shown yet.
     WebKitWebView *view();
     // Asks whether to leave a page that wants to be confirmed first; true leaves it. Unset,
@@ -65,6 +79,9 @@ private:
     void askToLeave(WebKitScriptDialog *dialog);
     bool mayOpenHere(const std::string &uri) const;
     void handle(const std::function<void()> &handler);
+    Gtk::Window *ownerWindow();
+    void stepZoom(int direction);
+    void pageLeft();
 
     static void onLoadChanged(WebKitWebView *, WebKitLoadEvent event, gpointer self);
     static gboolean onLoadFailed(WebKitWebView *, WebKitLoadEvent, gchar *, GError *,
@@ -76,12 +93,23 @@ private:
                              gpointer self);
     static GtkWidget *onCreate(WebKitWebView *, WebKitNavigationAction *action, gpointer self);
     static gboolean onScriptDialog(WebKitWebView *, WebKitScriptDialog *dialog, gpointer self);
+    static gboolean onPermissionRequest(WebKitWebView *, WebKitPermissionRequest *request,
+                                        gpointer self);
+    static gboolean onAuthenticate(WebKitWebView *, WebKitAuthenticationRequest *request,
+                                   gpointer self);
+    static gboolean onDecidePolicy(WebKitWebView *, WebKitPolicyDecision *decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+    static gboolean onScroll(GtkWidget *, GdkEventScroll *event, gpointer self);
 
     WebEngine &m_engine;
     FailureReporter &m_reporter;
     Gtk::Box m_box;
     WebKitWebView *m_view = nullptr;
     std::vector<gulong> m_handlers;
+    PermissionRequests m_permissions;
+    AuthenticationRequests m_authentication;
+    ScriptDialogs m_scriptDialogs;
+    std::unique_ptr<PageFinder> m_finder;
     sigc::connection m_mapped;
     sigc::connection m_idle;
 
