@@ -80,9 +80,19 @@ gboolean WebEngine::onDecideDestination(WebKitDownload *download, gchar *suggest
     return TRUE;
 }
 
-void WebEngine::onDownloadStarted(WebKitWebContext *, WebKitDownload *download, gpointer)
+void WebEngine::onDownloadStarted(WebKitWebContext *, WebKitDownload *download, gpointer self)
 {
-    g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), nullptr);
+    auto *engine = static_cast<WebEngine *>(self);
+    if (engine->m_downloadStarted.empty()) {
+        g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), nullptr);
+        return;
+    }
+    try {
+        engine->m_downloadStarted.emit(download);
+    } catch (...) {
+        // Nothing may cross the main loop, and a download nobody follows is not kept.
+        webkit_download_cancel(download);
+    }
 }
 
 WebEngine::WebEngine(const std::string &appName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sigc++/signal.h>
 #include <webkit2/webkit2.h>
 
 #include <string>
@@ -11,7 +12,8 @@ namespace trelvane {
 // the sandbox, website data (cookies included) kept under the application's own data and cache
 // directories, Italian first in Accept-Language, no accelerated compositing where GL renders
 // in software, and downloads that never replace an existing file. Views take their context and
-// settings from here.
+// settings from here. Downloads go to whoever listens to signal_downloadStarted; with no one
+// listening, each goes to a name that no file has yet in the download folder.
 class WebEngine {
 public:
     // The application's name names its data and cache directories.
@@ -39,6 +41,11 @@ public:
     // A file name in the directory that no file has yet: "name.ext", "name (1).ext", ...
     static std::string unusedFileName(const std::string &directory, const std::string &name);
 
+    // A download has started, from any view of the context. A handler connects to the
+    // download before it returns, decide-destination included; a handler that throws has the
+    // download cancelled.
+    sigc::signal<void(WebKitDownload *)> &signal_downloadStarted() { return m_downloadStarted; }
+
 private:
     static gboolean onDecideDestination(WebKitDownload *download, gchar *suggested, gpointer);
     static void onDownloadStarted(WebKitWebContext *, WebKitDownload *download, gpointer);
@@ -49,6 +56,7 @@ private:
     WebKitWebContext *m_context = nullptr;
     WebKitSettings *m_settings = nullptr;
     std::vector<gulong> m_handlers;
+    sigc::signal<void(WebKitDownload *)> m_downloadStarted;
 };
 
 } // namespace trelvane

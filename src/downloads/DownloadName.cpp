@@ -1,0 +1,266 @@
+#include "DownloadName.h"
+
+#include "failure/Failure.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace trelvane {
+
+namespace {
+
+constexpr char32_t Replacement = 0xFFFD;
+
+void append(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The code point at text[at], moving at past it; an invalid sequence (truncated, overlong,
+// a surrogate, beyond U+10FFFF) gives U+FFFD for its first byte alone.
+char32_t decode(const std::string &text, std::size_t &at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    std::size_t length = 0;
+    char32_t c = 0;
+    char32_t least = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        c = lead & 0x1F;
+        least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        c = lead & 0x0F;
+        least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        c = lead & 0x07;
+        least = 0x10000;
+    } else {
+        ++at;
+        return Replacement;
+    }
+    if (at + length > text.size()) {
+        ++at;
+        return Replacement;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            ++at;
+            return Replacement;
+        }
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++at;
+        return Replacement;
+    }
+    at += length;
+    return c;
+}
+
+// Control characters, and the marks and overrides that make "gpj.exe" read as "exe.jpg".
+bool isHidden(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool isTrimmed(char c)
+{
+    return c == '.' || c == ' ';
+}
+
+std::string trimmed(const std::string &text)
+{
+    std::size_t begin = 0;
+    while (begin < text.size() && isTrimmed(text[begin]))
+        ++begin;
+    std::size_t end = text.size();
+    while (end > begin && isTrimmed(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// At most that many bytes, not cutting a character in two.
+std::string cut(const std::string &text, std::size_t bytes)
+{
+    if (text.size() <= bytes)
+        return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+std::string inDirectory(const std::string &directory, const std::string &name)
+{
+    gchar *path = g_build_filename(directory.c_str(), name.c_str(), nullptr);
+    std::string result(path);
+    g_free(path);
+    return result;
+}
+
+bool exists(const std::string &path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+bool identityOf(int directory, const char *path, int flags, DownloadName::FileId &id)
+{
+    struct statx info;
+    if (statx(directory, path, flags | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME,
+              &info) != 0 ||
+        !S_ISREG(info.stx_mode))
+        return false;
+    id.device = (std::uint64_t(info.stx_dev_major) << 32) | info.stx_dev_minor;
+    id.inode = info.stx_ino;
+    if (info.stx_mask & STATX_BTIME) {
+        id.bornSeconds = info.stx_btime.tv_sec;
+        id.bornNanoseconds = info.stx_btime.tv_nsec;
+    }
+    return true;
+}
+
+// Makes an empty file that did not exist; -1 with errno when it could not.
+int createExclusive(const std::string &path, DownloadName::FileId &id)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return -1;
+    identityOf(fd, "", AT_EMPTY_PATH, id);
+    close(fd);
+    return 0;
+}
+
+[[noreturn]] void cannotCreate(const std::string &path, int error)
+{
+    throw Failure("Impossibile creare il file \u201C" + path + "\u201D: " + g_strerror(error));
+}
+
+constexpr unsigned MaxNumber = 100000;
+constexpr std::size_t MaxExtension = 32;
+
+} // namespace
+
+std::string DownloadName::safe(const std::string &suggested)
+{
+    const std::size_t separator = suggested.find_last_of("/\\");
+    const std::string last =
+        separator == std::string::npos ? suggested : suggested.substr(separator + 1);
+
+    std::string clean;
+    for (std::size_t at = 0; at < last.size();) {
+        const char32_t c = decode(last, at);
+        append(clean, isHidden(c) ? U'_' : c);
+    }
+    std::string name = trimmed(clean);
+    if (name.size() > MaxBytes) {
+        const std::size_t dot = name.rfind('.');
+        const bool keepsExtension =
+            dot != std::string::npos && dot > 0 && name.size() - dot <= MaxExtension;
+        const std::string extension = keepsExtension ? name.substr(dot) : std::string();
+        const std::string stem = keepsExtension ? name.substr(0, dot) : name;
+        name = trimmed(cut(stem, MaxBytes - extension.size())) + extension;
+    }
+    return name.empty() ? "download" : name;
+}
+
+std::string DownloadName::numbered(const std::string &name, unsigned n)
+{
+    if (n == 0)
+        return name;
+    const std::size_t dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExtension ? name.substr(0, dot) : name;
+    const std::string extension = hasExtension ? name.substr(dot) : std::string();
+    return stem + " (" + std::to_string(n) + ")" + extension;
+}
+
+std::string DownloadName::directory()
+{
+    const char *configured = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    if (!configured || !*configured)
+        return g_get_home_dir();
+    if (!g_file_test(configured, G_FILE_TEST_IS_DIR) && g_mkdir_with_parents(configured, 0700) != 0)
+        throw Failure("Impossibile creare la cartella dei download \u201C" +
+                      std::string(configured) + "\u201D: " + g_strerror(errno));
+    return configured;
+}
+
+DownloadName::Reservation DownloadName::reserve(const std::string &directory,
+                                                const std::string &name)
+{
+    for (unsigned n = 0; n < MaxNumber; ++n) {
+        Reservation reservation;
+        reservation.path = inDirectory(directory, numbered(name, n));
+        const std::string partial = reservation.path + ".wkdownload";
+        if (exists(partial))
+            continue;
+        FileId file;
+        if (createExclusive(reservation.path, file) != 0) {
+            if (errno == EEXIST)
+                continue;
+            cannotCreate(reservation.path, errno);
+        }
+        // "<file>.wkdownload" is only checked: the engine keeps a backup ("~") of a file it
+        // finds there, so one made here would leave a file behind.
+        if (exists(partial)) {
+            removeIfOneOf(reservation.path, {file});
+            continue;
+        }
+        reservation.made = {file};
+        return reservation;
+    }
+    throw Failure("Nessun nome libero per \u201C" + name + "\u201D nella cartella \u201C" +
+                  directory + "\u201D");
+}
+
+std::string DownloadName::unusedPath(const std::string &directory, const std::string &name)
+{
+    for (unsigned n = 0;; ++n) {
+        const std::string path = inDirectory(directory, numbered(name, n));
+        if (!exists(path) && !exists(path + ".wkdownload"))
+            return path;
+    }
+}
+
+bool DownloadName::identify(const std::string &path, FileId &id)
+{
+    return identityOf(AT_FDCWD, path.c_str(), 0, id);
+}
+
+bool DownloadName::removeIfOneOf(const std::string &path, const std::vector<FileId> &ids)
+{
+    FileId now;
+    if (!identify(path, now) || std::find(ids.begin(), ids.end(), now) == ids.end())
+        return false;
+    return unlink(path.c_str()) == 0;
+}
+
+} // namespace trelvane
