@@ -7,17 +7,28 @@ cd "$(dirname "$0")/.."
 packages=(cmake ninja-build g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev
           bubblewrap xdg-dbus-proxy fonts-dejavu-core fonts-liberation2
           googletest libgtest-dev libgmock-dev xvfb xauth openbox x11-utils
-          g++-mingw-w64-x86-64 wine64 clang-14 libclang-rt-14-dev)
+          g++-mingw-w64-x86-64 wine64 clang-14 libclang-rt-14-dev
+          libgnutls28-dev locales
+          debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream inotify-tools
+          man-db python3 libglib2.0-dev-bin)
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
         || missing+=("$package")
 done
 if ((${#missing[@]})); then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+fi
+
+# The engine's and GTK's own texts are Italian on an Italian locale; the tests check it.
+if ! locale -a 2>/dev/null | grep -qix 'it_IT.utf-\?8'; then
+    $sudo sed -i 's/^# *\(it_IT.UTF-8 UTF-8\)$/\1/' /etc/locale.gen
+    grep -qx 'it_IT.UTF-8 UTF-8' /etc/locale.gen ||
+        echo 'it_IT.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+    $sudo locale-gen
 fi
 
 build="${TRELVANE_BUILD_DIR:-build}"

@@ -1,6 +1,29 @@
 #include "AuthenticationRequests.h"
 
+#include "AuthenticationDialog.h"
+#include "failure/FailureModes.h"
+
+#include <gtkmm/window.h>
+
+#include <algorithm>
+
 namespace trelvane {
+
+namespace {
+
+bool asksForPassword(WebKitAuthenticationScheme scheme)
+{
+    switch (scheme) {
+    case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_REQUESTED:
+    case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_PIN_REQUESTED:
+    case WEBKIT_AUTHENTICATION_SCHEME_SERVER_TRUST_EVALUATION_REQUESTED:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
 
 AuthenticationRequests::AuthenticationRequests(FailureReporter &reporter,
                                                std::function<Gtk::Window *()> owner)
@@ -9,13 +32,146 @@ AuthenticationRequests::AuthenticationRequests(FailureReporter &reporter,
 {
 }
 
-AuthenticationRequests::~AuthenticationRequests() = default;
-
-bool AuthenticationRequests::request(WebKitAuthenticationRequest *)
+AuthenticationRequests::~AuthenticationRequests()
 {
-    return false;
+    pageLeft();
 }
 
-void AuthenticationRequests::pageLeft() {}
+bool AuthenticationRequests::request(WebKitAuthenticationRequest *request)
+{
+    if (!asksForPassword(webkit_authentication_request_get_scheme(request)))
+        return false;
+    Pending pending;
+    pending.request = WEBKIT_AUTHENTICATION_REQUEST(g_object_ref(request));
+    pending.cancelled = g_signal_connect(request, "cancelled", G_CALLBACK(onCancelled), this);
+    m_requests.push_back(pending);
+    if (m_requests.size() == 1)
+        askFirst();
+    return true;
+}
+
+void AuthenticationRequests::askFirst()
+{
+    if (m_requests.empty())
+        return;
+    WebKitAuthenticationRequest *request = m_requests.front().request;
+    // A new dialog each time: one shown again at once keeps the size of its last question.
+    if (m_dialog)
+        m_dialog->hide();
+    m_spent = std::move(m_dialog);
+    m_dialog = std::make_unique<AuthenticationDialog>();
+    m_dialog->signal_response().connect(sigc::track_obj(
+        [this](int response) {
+            atHandlerEdge(m_reporter, [this, response] { onResponse(response); });
+        },
+        *m_dialog));
+    Gtk::Window *owner = m_owner ? m_owner() : nullptr;
+    if (owner)
+        m_dialog->set_transient_for(*owner);
+    else
+        m_dialog->unset_transient_for();
+
+    AuthenticationDialog::Question question;
+    const char *host = webkit_authentication_request_get_host(request);
+    question.site = std::string(host ? host : "") + ":" +
+                    std::to_string(webkit_authentication_request_get_port(request));
+    const char *realm = webkit_authentication_request_get_realm(request);
+    question.realm = realm ? realm : "";
+    question.proxy = webkit_authentication_request_is_for_proxy(request);
+    question.retry = webkit_authentication_request_is_retry(request);
+    if (WebKitSecurityOrigin *origin = webkit_authentication_request_get_security_origin(request)) {
+        question.plainText = webkit_authentication_request_get_scheme(request) ==
+                                 WEBKIT_AUTHENTICATION_SCHEME_HTTP_BASIC &&
+                             g_strcmp0(webkit_security_origin_get_protocol(origin), "https") != 0;
+        webkit_security_origin_unref(origin);
+    }
+    if (WebKitCredential *proposed =
+            webkit_authentication_request_get_proposed_credential(request)) {
+        const char *user = webkit_credential_get_username(proposed);
+        question.user = user ? user : "";
+        webkit_credential_free(proposed);
+    }
+    m_dialog->ask(question);
+}
+
+void AuthenticationRequests::onResponse(int response)
+{
+    if (m_requests.empty()) {
+        m_dialog->hide();
+        return;
+    }
+    // Taken out first: the engine may ask again at once (a wrong password).
+    const Pending pending = m_requests.front();
+    m_requests.pop_front();
+    g_signal_handler_disconnect(pending.request, pending.cancelled);
+    if (response == Gtk::RESPONSE_OK) {
+        WebKitCredential *credential =
+            webkit_credential_new(m_dialog->user().c_str(), m_dialog->password().c_str(),
+                                  WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
+        m_dialog->forget();
+        webkit_authentication_request_authenticate(pending.request, credential);
+        webkit_credential_free(credential);
+    } else {
+        m_dialog->forget();
+        webkit_authentication_request_cancel(pending.request);
+    }
+    g_object_unref(pending.request);
+    if (m_requests.empty())
+        m_dialog->hide();
+    else
+        askFirst();
+}
+
+void AuthenticationRequests::onCancelled(WebKitAuthenticationRequest *request, gpointer self)
+{
+    auto *requests = static_cast<AuthenticationRequests *>(self);
+    atHandlerEdge(requests->m_reporter, [requests, request] { requests->withdrawn(request); });
+}
+
+void AuthenticationRequests::withdrawn(WebKitAuthenticationRequest *request)
+{
+    // The engine has given up on the request: it is not answered any more.
+    const auto found = std::find_if(m_requests.begin(), m_requests.end(),
+                                    [request](const Pending &p) { return p.request == request; });
+    if (found == m_requests.end())
+        return;
+    const bool onScreen = found == m_requests.begin();
+    const Pending pending = *found;
+    m_requests.erase(found);
+    g_signal_handler_disconnect(pending.request, pending.cancelled);
+    // Still in the request's own signal: the reference goes once it has been emitted.
+    g_idle_add(
+        [](gpointer request) {
+            g_object_unref(request);
+            return G_SOURCE_REMOVE;
+        },
+        pending.request);
+    if (!onScreen)
+        return;
+    m_dialog->forget();
+    if (m_requests.empty())
+        m_dialog->hide();
+    else
+        askFirst();
+}
+
+void AuthenticationRequests::release(const Pending &pending)
+{
+    g_signal_handler_disconnect(pending.request, pending.cancelled);
+    webkit_authentication_request_cancel(pending.request);
+    g_object_unref(pending.request);
+}
+
+void AuthenticationRequests::pageLeft()
+{
+    std::deque<Pending> requests;
+    requests.swap(m_requests);
+    if (m_dialog) {
+        m_dialog->forget();
+        m_dialog->hide();
+    }
+    for (const Pending &pending : requests)
+        release(pending);
+}
 
 } // namespace trelvane

@@ -2,7 +2,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <deque>
 #include <functional>
+#include <memory>
 
 namespace Gtk {
 class Window;
@@ -10,10 +12,13 @@ class Window;
 
 namespace trelvane {
 
+class AuthenticationDialog;
 class FailureReporter;
 
 // HTTP authentication: the user is asked for a user name and a password in a dialog of ours,
-// and every request is answered exactly once. The password is never logged or stored.
+// and every request is answered exactly once. The password is never logged or stored: the
+// engine keeps it for the session only. Requests that come while one is asked wait for their
+// turn; client certificates are not asked for (the caller cancels them).
 class AuthenticationRequests {
 public:
     AuthenticationRequests(FailureReporter &reporter, std::function<Gtk::Window *()> owner);
@@ -26,9 +31,28 @@ public:
     // The page is gone: what is still unanswered is cancelled.
     void pageLeft();
 
+    // Requests taken and not answered yet.
+    std::size_t pending() const { return m_requests.size(); }
+
 private:
+    struct Pending {
+        WebKitAuthenticationRequest *request = nullptr;
+        gulong cancelled = 0;
+    };
+
+    void askFirst();
+    void onResponse(int response);
+    void withdrawn(WebKitAuthenticationRequest *request);
+    static void release(const Pending &pending);
+    static void onCancelled(WebKitAuthenticationRequest *request, gpointer self);
+
     FailureReporter &m_reporter;
     std::function<Gtk::Window *()> m_owner;
+    // The first one is asked on screen.
+    std::deque<Pending> m_requests;
+    std::unique_ptr<AuthenticationDialog> m_dialog;
+    // The one before, hidden: it may still be emitting its response.
+    std::unique_ptr<AuthenticationDialog> m_spent;
 };
 
 } // namespace trelvane

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace Gtk {
@@ -12,9 +13,12 @@ class Window;
 namespace trelvane {
 
 class FailureReporter;
+class ScriptMessageDialog;
 
 // A page script's alert, confirm and prompt, shown in dialogs of ours titled with the page's
 // host and owned by the browser window. The "leave this page?" question is the control's own.
+// From the second message of a page on, the user may silence the page: its further messages
+// are then answered at once, as if cancelled, until another page is shown.
 class ScriptDialogs {
 public:
     ScriptDialogs(FailureReporter &reporter, std::function<Gtk::Window *()> owner);
@@ -27,13 +31,29 @@ public:
     bool show(WebKitScriptDialog *dialog, const std::string &pageUri);
     // The page is gone: an open dialog closes as if cancelled.
     void pageLeft();
+    // An open dialog closes as if cancelled, the page staying: its process waits for the
+    // answer and starts no load before it has it.
+    void cancel();
 
-    // The title of the dialogs for a page: its host, or the address when it has none.
+    // The title of the dialogs for a page: its host, or for a local file its name, or the
+    // address when it has neither.
     static std::string titleFor(const std::string &pageUri);
 
+    bool open() const { return m_open != nullptr; }
+
 private:
+    void onResponse(int response);
+    void closeOpen(bool accepted, const std::string &text);
+
     FailureReporter &m_reporter;
     std::function<Gtk::Window *()> m_owner;
+    WebKitScriptDialog *m_open = nullptr;
+    std::unique_ptr<ScriptMessageDialog> m_dialog;
+    // The one before, hidden: it may still be emitting its response.
+    std::unique_ptr<ScriptMessageDialog> m_spent;
+    // Messages of the page shown now.
+    int m_shown = 0;
+    bool m_silenced = false;
 };
 
 } // namespace trelvane

@@ -1,6 +1,7 @@
 #include "WebKitBrowser.h"
 
 #include "AddressResolver.h"
+#include "ErrorPages.h"
 #include "WebEngine.h"
 #include "failure/Failure.h"
 #include "failure/FailureModes.h"
@@ -17,6 +18,8 @@ struct GFreeDeleter {
 };
 using GText = std::unique_ptr<char, GFreeDeleter>;
 
+constexpr const char *ActionScheme = "trelvane-action:";
+
 std::string withoutFragment(const std::string &uri)
 {
     return uri.substr(0, uri.find('#'));
@@ -28,12 +31,6 @@ std::string schemeOf(const std::string &uri)
     return scheme ? scheme : "";
 }
 
-std::string escaped(const std::string &text)
-{
-    const GText markup(g_markup_escape_text(text.c_str(), -1));
-    return markup.get();
-}
-
 } // namespace
 
 WebKitBrowser::WebKitBrowser(WebEngine &engine, FailureReporter &reporter)
@@ -43,6 +40,7 @@ WebKitBrowser::WebKitBrowser(WebEngine &engine, FailureReporter &reporter)
     , m_permissions(reporter, [this] { return ownerWindow(); })
     , m_authentication(reporter, [this] { return ownerWindow(); })
     , m_scriptDialogs(reporter, [this] { return ownerWindow(); })
+    , m_pageToken(GText(g_uuid_string_random()).get())
 {
     // Making the view costs the window tens of milliseconds before it can show: it is made
     // once the window is on screen, unless something asks for it before.
@@ -66,6 +64,11 @@ WebKitBrowser::~WebKitBrowser()
     m_idle.disconnect();
     if (m_leaveDialog)
         m_leaveDialog->hide();
+    if (m_certificateDialog)
+        m_certificateDialog->hide();
+    forgetCertificate();
+    if (m_acceptedCertificate)
+        g_object_unref(m_acceptedCertificate);
     if (m_pendingDialog) {
         webkit_script_dialog_close(m_pendingDialog);
         webkit_script_dialog_unref(m_pendingDialog);
@@ -114,6 +117,7 @@ void WebKitBrowser::makeView()
     };
     connect("load-changed", G_CALLBACK(onLoadChanged));
     connect("load-failed", G_CALLBACK(onLoadFailed));
+    connect("load-failed-with-tls-errors", G_CALLBACK(onTlsErrors));
     connect("notify::is-loading", G_CALLBACK(onIsLoading));
     connect("notify::title", G_CALLBACK(onTitle));
     connect("notify::uri", G_CALLBACK(onUri));
@@ -183,7 +187,11 @@ void WebKitBrowser::beginRequest(bool startsLoad)
     // on its own.
     if (webkit_web_view_is_loading(view()) && !m_prewarming)
         ++m_replaced;
+    m_retriedCancel = false;
+    // A script's message holds the page, and with it every load asked for, until it is answered.
+    m_scriptDialogs.cancel();
     m_ownPage = false;
+    m_ownPageLoading = false;
     m_started = false;
     m_uriAtRequest = LocationURL();
     m_shownUri.reset();
@@ -304,8 +312,11 @@ void WebKitBrowser::onLoadChanged(WebKitWebView *, WebKitLoadEvent event, gpoint
             [[fallthrough]];
         case WEBKIT_LOAD_REDIRECTED:
         case WEBKIT_LOAD_COMMITTED:
-            if (event == WEBKIT_LOAD_COMMITTED)
+            if (event == WEBKIT_LOAD_COMMITTED) {
                 b->pageLeft();
+                b->m_ownPageShown = b->m_ownPageLoading;
+                b->m_ownPageLoading = false;
+            }
             if (!b->m_ownPage && !b->engineUri().empty())
                 b->m_lastUri = b->engineUri();
             break;
@@ -326,15 +337,143 @@ void WebKitBrowser::onLoadChanged(WebKitWebView *, WebKitLoadEvent event, gpoint
     });
 }
 
-gboolean WebKitBrowser::onLoadFailed(WebKitWebView *, WebKitLoadEvent, gchar *, GError *error,
+gboolean WebKitBrowser::onLoadFailed(WebKitWebView *, WebKitLoadEvent, gchar *uri, GError *error,
                                      gpointer self)
 {
-    // The engine's own error page follows for real failures; a cancelled load and a response
-    // handed to a download (policy error 102) end with FINISHED and no page.
     auto *b = static_cast<WebKitBrowser *>(self);
     b->m_failed = true;
     b->m_cancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
-    return FALSE;
+    // A stopped load, and a response handed over to a download, are no failure to show.
+    if (b->m_cancelled ||
+        g_error_matches(error, WEBKIT_POLICY_ERROR,
+                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+        g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION) ||
+        b->m_ownPage || b->m_prewarming)
+        return TRUE;
+    // The engine's own error page is one English sentence.
+    b->handle([b, uri, error] {
+        const std::string address = uri ? uri : "";
+        // On a busy machine the network process now and then gives up a TLS handshake as
+        // cancelled although nobody cancelled it (a stop is the engine's own error): asked
+        // again, it answers.
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) && !b->m_retriedCancel) {
+            b->load(address);
+            b->m_retriedCancel = true;
+            return;
+        }
+        b->showErrorPage(address, ErrorPages::loadFailed(address, ErrorPages::classify(error),
+                                                         b->actionFor("retry")));
+    });
+    return TRUE;
+}
+
+gboolean WebKitBrowser::onTlsErrors(WebKitWebView *, gchar *uri, GTlsCertificate *certificate,
+                                    GTlsCertificateFlags errors, gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->m_failed = true;
+    b->handle([b, uri, certificate, errors] {
+        const std::string address = uri ? uri : "";
+        GUri *parsed = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
+        const std::string hostName = parsed && g_uri_get_host(parsed) ? g_uri_get_host(parsed) : "";
+        if (parsed)
+            g_uri_unref(parsed);
+        // The engine may have started the load before it learnt that the user accepted this
+        // very certificate: the network process hears of the two on different channels.
+        if (b->m_acceptedCertificate && b->m_acceptedHost == hostName &&
+            g_tls_certificate_is_same(b->m_acceptedCertificate, certificate) &&
+            b->m_acceptedRetries < 3) {
+            ++b->m_acceptedRetries;
+            b->load(address);
+            return;
+        }
+        b->forgetCertificate();
+        b->m_rejectedCertificate = G_TLS_CERTIFICATE(g_object_ref(certificate));
+        b->m_rejectedHost = hostName;
+        b->showErrorPage(address,
+                         ErrorPages::tlsFailed(address, hostName, errors, b->actionFor("proceed")));
+    });
+    return TRUE;
+}
+
+void WebKitBrowser::forgetCertificate()
+{
+    if (m_rejectedCertificate)
+        g_object_unref(m_rejectedCertificate);
+    m_rejectedCertificate = nullptr;
+    m_rejectedHost.clear();
+}
+
+void WebKitBrowser::showErrorPage(const std::string &uri, const std::string &html)
+{
+    // Shown as the failed address's own page, as the engine's error page was: the window
+    // names it and lists its address.
+    m_errorUri = uri;
+    m_ownPageLoading = true;
+    webkit_web_view_load_alternate_html(m_view, html.c_str(),
+                                        uri.empty() ? "about:blank" : uri.c_str(), nullptr);
+}
+
+std::string WebKitBrowser::actionFor(const char *name) const
+{
+    return ActionScheme + m_pageToken + "/" + name;
+}
+
+bool WebKitBrowser::runPageAction(const std::string &uri)
+{
+    // Links to our actions go nowhere else, whoever follows them; only the page of ours that
+    // is shown now, which alone knows the secret, has them carried out.
+    if (uri.rfind(ActionScheme, 0) != 0)
+        return false;
+    if (!m_ownPageShown)
+        return true;
+    const std::string fragment = uri;
+    if (fragment == actionFor("retry") && !m_errorUri.empty()) {
+        load(m_errorUri);
+    } else if (fragment == actionFor("proceed") && m_rejectedCertificate) {
+        askToAcceptCertificate();
+    } else if (fragment == actionFor("reload")) {
+        Refresh();
+    }
+    return true;
+}
+
+void WebKitBrowser::askToAcceptCertificate()
+{
+    Gtk::Window *owner = ownerWindow();
+    const std::string question = "Accettare il certificato di " + m_rejectedHost + "?";
+    m_certificateDialog =
+        owner ? std::make_unique<Gtk::MessageDialog>(*owner, question, false, Gtk::MESSAGE_WARNING,
+                                                     Gtk::BUTTONS_NONE, true)
+              : std::make_unique<Gtk::MessageDialog>(question, false, Gtk::MESSAGE_WARNING,
+                                                     Gtk::BUTTONS_NONE, true);
+    m_certificateDialog->set_name("certificateQuestion");
+    m_certificateDialog->set_title(m_rejectedHost);
+    m_certificateDialog->set_secondary_text(
+        "Il certificato non è stato verificato: chi lo presenta potrebbe non essere il sito che "
+        "si vuole raggiungere. Se si procede, questo certificato verrà accettato per " +
+        m_rejectedHost + " fino alla chiusura di Trelvane.");
+    m_certificateDialog->add_button("_Annulla", Gtk::RESPONSE_CANCEL);
+    m_certificateDialog->add_button("_Procedi", Gtk::RESPONSE_OK);
+    m_certificateDialog->set_default_response(Gtk::RESPONSE_CANCEL);
+    m_certificateDialog->signal_response().connect([this](int response) {
+        handle([this, response] {
+            m_certificateDialog->hide();
+            if (response != Gtk::RESPONSE_OK || !m_rejectedCertificate)
+                return;
+            webkit_web_context_allow_tls_certificate_for_host(
+                m_engine.context(), m_rejectedCertificate, m_rejectedHost.c_str());
+            if (m_acceptedCertificate)
+                g_object_unref(m_acceptedCertificate);
+            m_acceptedCertificate = G_TLS_CERTIFICATE(g_object_ref(m_rejectedCertificate));
+            m_acceptedHost = m_rejectedHost;
+            m_acceptedRetries = 0;
+            const std::string uri = m_errorUri;
+            forgetCertificate();
+            load(uri);
+        });
+    });
+    m_certificateDialog->show();
 }
 
 void WebKitBrowser::onIsLoading(GObject *, GParamSpec *, gpointer self)
@@ -388,22 +527,17 @@ void WebKitBrowser::onTerminated(WebKitWebView *, WebKitWebProcessTerminationRea
 void WebKitBrowser::showStoppedPage(WebKitWebProcessTerminationReason reason)
 {
     // The view would go on showing the dead page's last frame.
-    const char *why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
-                          ? "Il processo che la mostrava ha usato troppa memoria ed è stato chiuso."
-                          : "Il processo che la mostrava è terminato.";
     const std::string address = m_hasPage ? m_lastUri : std::string();
-    std::string html = "<!DOCTYPE html><html lang=\"it\"><head><meta charset=\"utf-8\">"
-                       "<title>La pagina si è interrotta</title></head><body>"
-                       "<h1>La pagina si è interrotta</h1><p>";
-    html += why;
-    html += "</p>";
-    if (!address.empty())
-        html += "<p>" + escaped(address) + "</p><p>Premere Aggiorna per caricarla di nuovo.</p>";
-    html += "</body></html>";
     m_ownPage = true;
     m_hasPage = true;
-    webkit_web_view_load_alternate_html(m_view, html.c_str(),
-                                        address.empty() ? "about:blank" : address.c_str(), nullptr);
+    m_errorUri.clear();
+    m_ownPageLoading = true;
+    webkit_web_view_load_alternate_html(
+        m_view,
+        ErrorPages::crashed(address, reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT,
+                            actionFor("reload"))
+            .c_str(),
+        address.empty() ? "about:blank" : address.c_str(), nullptr);
 }
 
 bool WebKitBrowser::mayOpenHere(const std::string &uri) const
@@ -525,8 +659,22 @@ gboolean WebKitBrowser::onAuthenticate(WebKitWebView *, WebKitAuthenticationRequ
 }
 
 gboolean WebKitBrowser::onDecidePolicy(WebKitWebView *, WebKitPolicyDecision *decision,
-                                       WebKitPolicyDecisionType type, gpointer)
+                                       WebKitPolicyDecisionType type, gpointer self)
 {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        auto *b = static_cast<WebKitBrowser *>(self);
+        WebKitURIRequest *request = webkit_navigation_action_get_request(
+            webkit_navigation_policy_decision_get_navigation_action(
+                WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+        const char *uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+        bool action = false;
+        if (uri)
+            b->handle([b, uri, &action] { action = b->runPageAction(uri); });
+        if (!action)
+            return FALSE;
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
     // A response the engine cannot show is downloaded; by default it would be dropped.
     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
         return FALSE;

@@ -77,6 +77,12 @@ private:
     void stayOnPage();
     void showStoppedPage(WebKitWebProcessTerminationReason reason);
     void askToLeave(WebKitScriptDialog *dialog);
+    // Our own pages in place of one that could not be shown, and what their buttons do.
+    void showErrorPage(const std::string &uri, const std::string &html);
+    std::string actionFor(const char *name) const;
+    bool runPageAction(const std::string &uri);
+    void askToAcceptCertificate();
+    void forgetCertificate();
     bool mayOpenHere(const std::string &uri) const;
     void handle(const std::function<void()> &handler);
     Gtk::Window *ownerWindow();
@@ -84,8 +90,10 @@ private:
     void pageLeft();
 
     static void onLoadChanged(WebKitWebView *, WebKitLoadEvent event, gpointer self);
-    static gboolean onLoadFailed(WebKitWebView *, WebKitLoadEvent, gchar *, GError *,
+    static gboolean onLoadFailed(WebKitWebView *, WebKitLoadEvent, gchar *uri, GError *error,
                                  gpointer self);
+    static gboolean onTlsErrors(WebKitWebView *, gchar *uri, GTlsCertificate *certificate,
+                                GTlsCertificateFlags errors, gpointer self);
     static void onIsLoading(GObject *, GParamSpec *, gpointer self);
     static void onTitle(GObject *, GParamSpec *, gpointer self);
     static void onUri(GObject *, GParamSpec *, gpointer self);
@@ -130,6 +138,23 @@ private:
     std::string m_lastUri;
     // The engine keeps the address of a navigation the page refused; this is what it shows.
     std::optional<std::string> m_shownUri;
+
+    // The buttons of our own pages are links to addresses with this secret in them, which the
+    // control catches: no other page can press them.
+    std::string m_pageToken;
+    bool m_ownPageLoading = false;
+    bool m_ownPageShown = false;
+    // The address that our error page stands for, and for a TLS error the certificate that
+    // the user may accept for its host.
+    std::string m_errorUri;
+    GTlsCertificate *m_rejectedCertificate = nullptr;
+    std::string m_rejectedHost;
+    // The certificate last accepted, for the one load that may not know it yet.
+    GTlsCertificate *m_acceptedCertificate = nullptr;
+    std::string m_acceptedHost;
+    int m_acceptedRetries = 0;
+    bool m_retriedCancel = false;
+    std::unique_ptr<Gtk::MessageDialog> m_certificateDialog;
 
     std::function<bool()> m_leavePage;
     std::unique_ptr<Gtk::MessageDialog> m_leaveDialog;

@@ -5,8 +5,13 @@
 #include <gtkmm/messagedialog.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <fstream>
 #include <glib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace trelvane;
 using namespace trelvane::test;
@@ -142,8 +147,8 @@ TEST_F(WebKitBrowserTest, RefusedConnectionEndsNotBusy)
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().find("(busy)"), std::string::npos) << events.back();
     EXPECT_FALSE(browser().Busy());
-    // The failed load is no completed navigation; the engine's error page that follows, shown
-    // at the address asked for, is.
+    // The failed load is no completed navigation; our error page that follows, shown at the
+    // address asked for, is.
     const auto navigations = std::count_if(events.begin(), events.end(), [](const auto &event) {
         return event.rfind("NavigateComplete ", 0) == 0;
     });
@@ -510,4 +515,112 @@ TEST_F(WebKitBrowserTest, DownloadEndsNotBusyAndKeepsAnExistingFile)
     std::getline(mine, text);
     EXPECT_EQ(text, "mio");
     EXPECT_FALSE(browser().Busy());
+}
+
+namespace {
+
+// Accepts one connection on a port that refused connections a moment before, and answers it
+// with a page: a server that has come back.
+class LateServer {
+public:
+    LateServer(std::uint16_t port, std::string page)
+        : m_page(std::move(page))
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        const int yes = 1;
+        setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_listening = bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+                      listen(m_socket, 4) == 0;
+        if (m_listening)
+            m_thread = std::thread([this] { serve(); });
+    }
+    ~LateServer()
+    {
+        shutdown(m_socket, SHUT_RDWR);
+        close(m_socket);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool listening() const { return m_listening; }
+
+private:
+    void serve()
+    {
+        const int connection = accept(m_socket, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        char request[4096];
+        (void)!recv(connection, request, sizeof request, 0);
+        const std::string answer =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+            std::to_string(m_page.size()) + "\r\nConnection: close\r\n\r\n" + m_page;
+        (void)!send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
+        close(connection);
+    }
+
+    std::string m_page;
+    int m_socket = -1;
+    bool m_listening = false;
+    std::thread m_thread;
+};
+
+std::optional<std::string> pageText(WebKitWebView *view)
+{
+    return evaluate(view, "document.body.innerText");
+}
+
+} // namespace
+
+TEST_F(WebKitBrowserTest, FailedLoadShowsOurItalianPageAndRiprovaLoadsItAgain)
+{
+    const std::uint16_t port = TestHttpServer::unusedPort();
+    const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/x";
+    browser().Navigate(address);
+    ASSERT_TRUE(shows("Impossibile aprire la pagina"));
+    EXPECT_EQ(browser().LocationURL(), address);
+    const auto text = pageText(view());
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("rifiutato la connessione"), std::string::npos) << *text;
+    EXPECT_NE(text->find(address), std::string::npos) << *text;
+    EXPECT_EQ(text->find("Could not connect"), std::string::npos) << *text;
+
+    const LateServer late(port, "<title>Tornato</title>");
+    ASSERT_TRUE(late.listening());
+    events.clear();
+    ASSERT_TRUE(evaluate(view(), "document.querySelector('a.button').click(); 1"));
+    ASSERT_TRUE(shows("Tornato"));
+    EXPECT_TRUE(contains(events, "NavigateComplete " + address));
+}
+
+TEST_F(WebKitBrowserTest, OnlyOurOwnPageCanPressItsButtons)
+{
+    // A page may link to addresses that look like our buttons': it cannot know the secret, and
+    // it is not our page.
+    server.addPage("/guess.html", "<title>Indovina</title>"
+                                  "<a id=r href='trelvane-action:00000000-0000-4000-8000-"
+                                  "000000000000/retry'>r</a><a id=t href='trelvane-action:'>t</a>");
+    load("/guess.html", "Indovina");
+    ASSERT_TRUE(evaluate(view(), "document.getElementById('r').click(); "
+                                 "document.getElementById('t').click(); 1"));
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(server.requests("/guess.html"), 1);
+    EXPECT_EQ(browser().LocationName(), "Indovina");
+    EXPECT_EQ(browser().LocationURL(), server.url("/guess.html"));
+}
+
+TEST_F(WebKitBrowserTest, CrashedPageRicaricaReloadsIt)
+{
+    load("/a.html", "Pagina A");
+    webkit_web_view_terminate_web_process(view());
+    ASSERT_TRUE(shows("La pagina si è interrotta"));
+    const auto text = pageText(view());
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("Ricarica"), std::string::npos) << *text;
+    ASSERT_TRUE(evaluate(view(), "document.querySelector('a.button').click(); 1"));
+    ASSERT_TRUE(shows("Pagina A"));
+    EXPECT_EQ(server.requests("/a.html"), 2);
 }

@@ -1,0 +1,91 @@
+#include "SiteOrigin.h"
+
+#include <glib.h>
+
+#include <memory>
+
+namespace trelvane {
+
+namespace {
+
+struct GFreeDeleter {
+    void operator()(void *p) const { g_free(p); }
+};
+using GText = std::unique_ptr<char, GFreeDeleter>;
+
+struct UriDeleter {
+    void operator()(GUri *uri) const { g_uri_unref(uri); }
+};
+using Uri = std::unique_ptr<GUri, UriDeleter>;
+
+Uri parsed(const std::string &uri)
+{
+    return Uri(g_uri_parse(uri.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+}
+
+std::string hostOf(GUri *uri)
+{
+    const char *host = uri ? g_uri_get_host(uri) : nullptr;
+    if (!host)
+        return {};
+    const GText lower(g_ascii_strdown(host, -1));
+    return lower.get();
+}
+
+std::string withoutQuery(const std::string &uri)
+{
+    return uri.substr(0, uri.find_first_of("?#"));
+}
+
+} // namespace
+
+std::string SiteOrigin::shortened(const std::string &text, long maxChars)
+{
+    if (!g_utf8_validate(text.c_str(), static_cast<gssize>(text.size()), nullptr))
+        return shortened(
+            GText(g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()))).get(),
+            maxChars);
+    if (g_utf8_strlen(text.c_str(), -1) <= maxChars)
+        return text;
+    const char *end = g_utf8_offset_to_pointer(text.c_str(), maxChars - 1);
+    return std::string(text.c_str(), end) + "…";
+}
+
+std::string SiteOrigin::name(const std::string &uri)
+{
+    const std::string host = hostOf(parsed(uri).get());
+    return host.empty() ? shortened(uri) : host;
+}
+
+std::string SiteOrigin::title(const std::string &uri)
+{
+    const Uri address = parsed(uri);
+    const std::string host = hostOf(address.get());
+    if (!host.empty())
+        return host;
+    if (address && g_strcmp0(g_uri_get_scheme(address.get()), "file") == 0) {
+        const GText path(g_filename_from_uri(withoutQuery(uri).c_str(), nullptr, nullptr));
+        if (path) {
+            const GText base(g_path_get_basename(path.get()));
+            const GText shown(g_filename_display_name(base.get()));
+            if (shown && *shown.get() && g_strcmp0(shown.get(), "/") != 0)
+                return shortened(shown.get());
+        }
+    }
+    return shortened(uri);
+}
+
+std::string SiteOrigin::key(const std::string &uri)
+{
+    const Uri address = parsed(uri);
+    const std::string host = hostOf(address.get());
+    if (host.empty())
+        return withoutQuery(uri);
+    const std::string scheme = g_uri_get_scheme(address.get());
+    int port = g_uri_get_port(address.get());
+    if (port < 0)
+        port = scheme == "https" ? 443 : scheme == "http" ? 80 : 0;
+    return scheme + "://" + host + ":" + std::to_string(port);
+}
+
+} // namespace trelvane
