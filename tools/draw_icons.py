@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Draws Trelvane's icons as XPM files: the six 24 x 24 toolbar images on the image list's
 light-grey mask colour, and the two 32 x 32 sixteen-colour dialog icons on a transparent ground.
+Draws the application's icon too, a compass needle over a globe in a rounded square: an SVG and
+anti-aliased PNGs at the sizes of the hicolor theme, under data/icons/hicolor.
 
-Run from the repository's root: python3 tools/draw_icons.py
+Run from the repository's root: python3 tools/draw_icons.py (the standard library is enough).
 """
 import math
 import os
+import struct
+import zlib
 
 
 class Canvas:
@@ -185,6 +189,178 @@ def write(path, canvas, name, palette):
         f.write(canvas.xpm(name, palette))
 
 
+APP_ID = 'org.trelvane.Trelvane'
+APP_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+# The application icon, in the units of a 256 x 256 canvas. The PNGs and the SVG are drawn from
+# these same figures.
+GROUND = (16, 16, 240, 240, 52)  # the rounded square: corners and radius
+GROUND_TOP, GROUND_BOTTOM = '#3a86d0', '#1b4f93'
+GLOBE = (128, 128, 84)
+GLOBE_FILL, GRID = '#eef7fd', '#86bde9'
+MERIDIAN = (34, 84)  # the central meridian's half axes
+PARALLELS = (84, 128, 172)
+NEEDLE_NORTH, NEEDLE_SOUTH, PIVOT = '#e0452b', '#1b3f6e', '#ffffff'
+NEEDLE_LENGTH, NEEDLE_WIDTH, PIVOT_RADIUS = 60, 20, 8
+
+
+def needle_halves():
+    c = GLOBE[0]
+    tip = NEEDLE_LENGTH / math.sqrt(2)
+    side = NEEDLE_WIDTH / math.sqrt(2)
+    left, right = (c - side, c - side), (c + side, c + side)
+    return [(c + tip, c - tip), right, left], [(c - tip, c + tip), left, right]
+
+
+def rgb(colour):
+    return tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
+
+
+def sd_rounded_square(x, y):
+    x0, y0, x1, y1, r = GROUND
+    cx, cy, hx, hy = (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2 - r, (y1 - y0) / 2 - r
+    qx, qy = abs(x - cx) - hx, abs(y - cy) - hy
+    return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - r
+
+
+def sd_circle(x, y, cx, cy, r):
+    return math.hypot(x - cx, y - cy) - r
+
+
+def sd_ellipse(x, y, cx, cy, rx, ry):
+    # A first-order distance: exact enough for the edge of a stroke.
+    px, py = (x - cx) / rx, (y - cy) / ry
+    k0 = math.hypot(px, py)
+    k1 = math.hypot(px / rx, py / ry)
+    return k0 * (k0 - 1) / k1 if k1 else -min(rx, ry)
+
+
+def sd_segment(x, y, x0, y0, x1, y1):
+    dx, dy = x1 - x0, y1 - y0
+    t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(x - (x0 + t * dx), y - (y0 + t * dy))
+
+
+def sd_polygon(x, y, pts):
+    inside = False
+    d = float('inf')
+    j = len(pts) - 1
+    for i in range(len(pts)):
+        (xi, yi), (xj, yj) = pts[i], pts[j]
+        d = min(d, sd_segment(x, y, xi, yi, xj, yj))
+        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+            inside = not inside
+        j = i
+    return -d if inside else d
+
+
+def app_icon_layers(size):
+    """The icon's layers, bottom first: (signed distance in units, colour at a height)."""
+    cx, cy, r = GLOBE
+    # Thin lines stay at least a pixel wide at the small sizes.
+    grid = max(6.0, 1.1 * 256 / size)
+
+    def ground_colour(y):
+        t = max(0.0, min(1.0, (y - GROUND[1]) / (GROUND[3] - GROUND[1])))
+        a, b = rgb(GROUND_TOP), rgb(GROUND_BOTTOM)
+        return tuple(round(a[i] + (b[i] - a[i]) * t) for i in range(3))
+
+    def on_globe(d):
+        return lambda x, y: max(d(x, y), sd_circle(x, y, cx, cy, r))
+
+    layers = [(sd_rounded_square, ground_colour),
+              (lambda x, y: sd_circle(x, y, cx, cy, r), lambda y: rgb(GLOBE_FILL))]
+    lines = [lambda x, y: abs(sd_ellipse(x, y, cx, cy, *MERIDIAN)) - grid / 2]
+    for py in PARALLELS if size > 24 else (cy,):
+        lines.append(lambda x, y, py=py: sd_segment(x, y, 0, py, 256, py) - grid / 2)
+    layers += [(on_globe(d), lambda y: rgb(GRID)) for d in lines]
+    north, south = needle_halves()
+    layers += [(lambda x, y: sd_polygon(x, y, north), lambda y: rgb(NEEDLE_NORTH)),
+               (lambda x, y: sd_polygon(x, y, south), lambda y: rgb(NEEDLE_SOUTH)),
+               (lambda x, y: sd_circle(x, y, cx, cy, max(PIVOT_RADIUS, 256 / size)),
+                lambda y: rgb(PIVOT))]
+    return layers
+
+
+def app_icon_png(size):
+    unit = 256 / size
+    layers = app_icon_layers(size)
+    rows = []
+    for py in range(size):
+        row = bytearray([0])  # filter: none
+        for px in range(size):
+            x, y = (px + 0.5) * unit, (py + 0.5) * unit
+            r = g = b = a = 0.0
+            for distance, colour in layers:
+                cover = max(0.0, min(1.0, 0.5 - distance(x, y) / unit))
+                if cover <= 0:
+                    continue
+                cr, cg, cb = colour(y)
+                # "over", premultiplied
+                r, g, b = (cr * cover + r * (1 - cover), cg * cover + g * (1 - cover),
+                           cb * cover + b * (1 - cover))
+                a = cover + a * (1 - cover)
+            if a > 0:
+                row += bytes((round(r / a), round(g / a), round(b / a), round(a * 255)))
+            else:
+                row += bytes(4)
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        return (struct.pack('>I', len(data)) + kind + data +
+                struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff))
+
+    return (b'\x89PNG\r\n\x1a\n' +
+            chunk(b'IHDR', struct.pack('>IIBBBBB', size, size, 8, 6, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(b''.join(rows), 9)) + chunk(b'IEND', b''))
+
+
+def app_icon_svg():
+    x0, y0, x1, y1, radius = GROUND
+    cx, cy, r = GLOBE
+    north, south = needle_halves()
+
+    def points(pts):
+        return ' '.join('%g,%g' % (round(x, 2), round(y, 2)) for x, y in pts)
+
+    parallels = ''.join('M%g %gH%g' % (cx - r, py, cx + r) for py in PARALLELS)
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
+  <title>Trelvane</title>
+  <defs>
+    <linearGradient id="ground" x1="0" y1="{y0}" x2="0" y2="{y1}" gradientUnits="userSpaceOnUse">
+      <stop offset="0" stop-color="{GROUND_TOP}"/>
+      <stop offset="1" stop-color="{GROUND_BOTTOM}"/>
+    </linearGradient>
+    <clipPath id="globe">
+      <circle cx="{cx}" cy="{cy}" r="{r}"/>
+    </clipPath>
+  </defs>
+  <rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" rx="{radius}" fill="url(#ground)"/>
+  <circle cx="{cx}" cy="{cy}" r="{r}" fill="{GLOBE_FILL}"/>
+  <g clip-path="url(#globe)" fill="none" stroke="{GRID}" stroke-width="6">
+    <ellipse cx="{cx}" cy="{cy}" rx="{MERIDIAN[0]}" ry="{MERIDIAN[1]}"/>
+    <path d="{parallels}"/>
+  </g>
+  <polygon points="{points(north)}" fill="{NEEDLE_NORTH}"/>
+  <polygon points="{points(south)}" fill="{NEEDLE_SOUTH}"/>
+  <circle cx="{cx}" cy="{cy}" r="{PIVOT_RADIUS}" fill="{PIVOT}"/>
+</svg>
+"""
+
+
+def write_app_icons(root):
+    for size in APP_SIZES:
+        folder = os.path.join(root, '%dx%d' % (size, size), 'apps')
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, APP_ID + '.png'), 'wb') as f:
+            f.write(app_icon_png(size))
+    folder = os.path.join(root, 'scalable', 'apps')
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, APP_ID + '.svg'), 'w') as f:
+        f.write(app_icon_svg())
+
+
 if __name__ == '__main__':
     icons = 'src/browser/icons'
     os.makedirs(icons, exist_ok=True)
@@ -193,3 +369,4 @@ if __name__ == '__main__':
         write(os.path.join(icons, name + '.xpm'), canvas, name, TOOLBAR)
     write('src/tips/lightbulb.xpm', light_bulb(), 'lightbulb', SIXTEEN)
     write('src/about/about.xpm', about(), 'about', SIXTEEN)
+    write_app_icons('data/icons/hicolor')

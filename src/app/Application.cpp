@@ -1,8 +1,12 @@
 #include "Application.h"
 
+#include "CommandLine.h"
+
 #include "about/frmAbout.h"
 #include "browser/frmBrowser.h"
+#include "downloads/Downloads.h"
 #include "failure/FailureModes.h"
+#include "failure/FailureReporter.h"
 #include "failure/MessageBoxReporter.h"
 #include "forms/FormsStyle.h"
 #include "forms/GtkMessageBox.h"
@@ -16,6 +20,13 @@
 #include "web/WebKitBrowser.h"
 
 #include <glibmm/main.h>
+
+extern "C" {
+#include "TrelvaneIcons.h"
+}
+
+#include <cstdio>
+#include <exception>
 
 namespace trelvane {
 
@@ -47,23 +58,52 @@ void showOwned(const Glib::RefPtr<Gtk::Application> &application, std::unique_pt
 
 int Application::main(int argc, char *argv[])
 {
+    // Read before GTK sees anything: --help and --version need no display, and GApplication is
+    // given no arguments to object to.
+    const CommandLine command = CommandLine::parse(argc, argv);
+    switch (command.action) {
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+        std::fputs(command.message.c_str(), stdout);
+        return command.exitCode;
+    case CommandLine::Action::Error:
+        std::fputs(command.message.c_str(), stderr);
+        return command.exitCode;
+    case CommandLine::Action::Run:
+        break;
+    }
+
+    // The windows' WM_CLASS, "trelvane", "Trelvane", is what the desktop entry's StartupWMClass
+    // names: fixed here, not taken from whatever the executable is called.
+    g_set_prgname("trelvane");
     // Window positions and the taskbar state are X11 matters: on Wayland, run through XWayland.
     gdk_set_allowed_backends("x11");
-    (void)argc;
-    (void)argv;
+    // The icons are compiled in under the application's resource path, which GTK adds to the
+    // icon theme: the same icon by name from the build folder as once installed.
+    trelvane_icons_register_resource();
     // Each start is a process of its own, with its own windows.
-    auto gtkApplication =
-        Gtk::Application::create("org.trelvane.Trelvane", Gio::APPLICATION_NON_UNIQUE);
+    auto gtkApplication = Gtk::Application::create(ApplicationId, Gio::APPLICATION_NON_UNIQUE);
     std::unique_ptr<Application> application;
+    int status = 0;
     gtkApplication->signal_activate().connect([&] {
         if (application)
             return;
-        application = std::make_unique<Application>(gtkApplication);
-        application->start();
+        try {
+            Gtk::Window::set_default_icon_name(ApplicationId);
+            application = std::make_unique<Application>(gtkApplication);
+            application->browserWindow().setStartingAddress(command.address);
+            application->start();
+        } catch (...) {
+            // No window, hence no reporter yet: the terminal is all there is.
+            std::fprintf(stderr, "trelvane: %s\n",
+                         FailureReporter::describe(std::current_exception()).c_str());
+            status = 1;
+            gtkApplication->quit();
+        }
     });
-    const int status = gtkApplication->run();
+    const int ran = gtkApplication->run();
     application.reset();
-    return status;
+    return status ? status : ran;
 }
 
 Application::Application(Glib::RefPtr<Gtk::Application> gtkApplication)
@@ -76,12 +116,18 @@ Application::Application(Glib::RefPtr<Gtk::Application> gtkApplication)
     , m_files(std::make_unique<SystemFileTest>())
     , m_starter(std::make_unique<SystemProgramStarter>())
     , m_engine(std::make_unique<WebEngine>(m_info.EXEName))
+    , m_downloads(std::make_unique<Downloads>(*m_engine, *m_reporter))
 {
     FormsStyle::install();
     m_browser = std::make_unique<frmBrowser>(
         std::make_unique<WebKitBrowser>(*m_engine, *m_reporter), *m_reporter);
-    if (m_gtkApplication)
+    if (m_gtkApplication) {
         m_gtkApplication->add_window(*m_browser);
+        // Downloads still running keep the program going while their window shows.
+        m_downloads->setOnWindowShown([application = m_gtkApplication](Gtk::Window &window) {
+            application->add_window(window);
+        });
+    }
     m_browser->signal_key_press_event().connect(
         sigc::mem_fun(*this, &Application::onBrowserKeyPress), false);
 }

@@ -10,6 +10,7 @@
 namespace trelvane {
 
 class ClockSeededRandom;
+class Downloads;
 class FailureReporter;
 class GtkMessageBox;
 class KeyFileSettingsStore;
@@ -28,6 +29,9 @@ public:
     // The program's main: GTK on X11 only (window positions and taskbar state need it), then
     // runs until no window of the application is left.
     static int main(int argc, char *argv[]);
+
+    // Names the desktop entry, the AppStream metadata and the icons too.
+    static constexpr const char *ApplicationId = "org.trelvane.Trelvane";
 
     explicit Application(Glib::RefPtr<Gtk::Application> gtkApplication = {});
     ~Application();
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<SystemFileTest> m_files;
     std::unique_ptr<SystemProgramStarter> m_starter;
     std::unique_ptr<WebEngine> m_engine;
+    std::unique_ptr<Downloads> m_downloads;
     std::unique_ptr<frmBrowser> m_browser;
     std::unique_ptr<frmTip> m_tip;
     std::unique_ptr<RegFileRegistry> m_registry;
