@@ -4,6 +4,8 @@
 #include "failure/FailureReporter.h"
 #include "forms/FormsStyle.h"
 #include "forms/WindowState.h"
+#include "frmFind.h"
+#include "web/PageSearch.h"
 #include "web/WebBrowserControl.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -116,6 +118,22 @@ private:
     Action m_action;
 };
 
+// The shortcut of a key press. On a layout that types no Latin letters, a letter key's
+// shortcut is that of its letter in the first layout, as with GTK's own accelerators.
+BrowserCommand shortcutOf(const GdkEventKey &event)
+{
+    const auto state = GdkModifierType(event.state);
+    const BrowserCommand command = BrowserKeys::command(event.keyval, state);
+    if (command != BrowserCommand::None || event.group == 0)
+        return command;
+    guint keyval = 0;
+    if (!gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                             event.hardware_keycode, state, 0, &keyval, nullptr,
+                                             nullptr, nullptr))
+        return command;
+    return BrowserKeys::command(keyval, state);
+}
+
 float nonNegative(double twips)
 {
     return float(std::max(0.0, twips));
@@ -160,6 +178,7 @@ frmBrowser::frmBrowser(std::unique_ptr<WebBrowserControl> browser, FailureReport
 frmBrowser::~frmBrowser()
 {
     timTimer.setEnabled(false);
+    m_find.reset();
     m_downloadComplete.disconnect();
     m_navigateComplete.disconnect();
 }
@@ -209,6 +228,14 @@ void frmBrowser::wireSignals()
         sigc::mem_fun(*this, &frmBrowser::onPopupShownChanged));
     // The wheel over the box would step through its list: it does nothing there.
     cboAddress.signal_scroll_event().connect([](GdkEventScroll *) { return true; }, false);
+
+    // Shortcuts come before the focused control sees the key, and before access keys.
+    signal_key_press_event().connect(sigc::mem_fun(*this, &frmBrowser::onWindowKeyPress), false);
+    signal_window_state_event().connect(sigc::mem_fun(*this, &frmBrowser::onWindowStateChanged),
+                                        false);
+    // What reaches the control's widget is a key that the page has left unused.
+    brwWebBrowser.widget().signal_key_press_event().connect(
+        sigc::mem_fun(*this, &frmBrowser::onPageKeyPress), false);
 
     tbToolBar.signal_ButtonClick().connect([this](ToolbarButton &button) {
         atHandlerEdge(m_reporter, [&] { tbToolBar_ButtonClick(button); });
@@ -327,6 +354,129 @@ void frmBrowser::onTick()
             throw;
         }
     });
+}
+
+bool frmBrowser::onWindowKeyPress(GdkEventKey *event)
+{
+    const BrowserCommand command = shortcutOf(*event);
+    if (!BrowserKeys::isReserved(command))
+        return false;
+    atHandlerEdge(m_reporter, [this, command] { runCommand(command); });
+    return true;
+}
+
+bool frmBrowser::onPageKeyPress(GdkEventKey *event)
+{
+    // Esc stops a load, unless the page took it for itself (a page in full screen leaves it).
+    if (shortcutOf(*event) != BrowserCommand::Stop)
+        return false;
+    bool stopped = false;
+    atHandlerEdge(m_reporter, [this, &stopped] {
+        if (!brwWebBrowser.Busy())
+            return;
+        stopped = true;
+        runCommand(BrowserCommand::Stop);
+    });
+    return stopped;
+}
+
+bool frmBrowser::onWindowStateChanged(GdkEventWindowState *event)
+{
+    m_fullScreen = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+    return false;
+}
+
+void frmBrowser::runCommand(BrowserCommand command)
+{
+    if (const char *key = BrowserKeys::toolbarKey(command)) {
+        clickToolbarButton(key);
+        return;
+    }
+    switch (command) {
+    case BrowserCommand::ReloadBypassingCache:
+        // A reload as the toolbar's, through the cache's back door.
+        resumeNext([this] { enableTimer(); });
+        resumeNext([this] { brwWebBrowser.RefreshBypassingCache(); });
+        break;
+    case BrowserCommand::FocusAddress:
+        focusAddress();
+        break;
+    case BrowserCommand::Find:
+        openFind();
+        break;
+    case BrowserCommand::FindNext:
+        findStep(true);
+        break;
+    case BrowserCommand::FindPrevious:
+        findStep(false);
+        break;
+    case BrowserCommand::ZoomIn:
+        brwWebBrowser.zoomIn();
+        break;
+    case BrowserCommand::ZoomOut:
+        brwWebBrowser.zoomOut();
+        break;
+    case BrowserCommand::ZoomReset:
+        brwWebBrowser.zoomReset();
+        break;
+    case BrowserCommand::Print:
+        if (!m_printing) {
+            const OnExit printed([this] { m_printing = false; });
+            m_printing = true;
+            brwWebBrowser.print();
+        }
+        break;
+    case BrowserCommand::FullScreen:
+        toggleFullScreen();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmBrowser::clickToolbarButton(const char *key)
+{
+    // The button's own handler, so that the busy caption and the timer follow as for a click.
+    if (ToolbarButton *button = tbToolBar.button(key))
+        tbToolBar_ButtonClick(*button);
+}
+
+void frmBrowser::focusAddress()
+{
+    Gtk::Entry &entry = *cboAddress.get_entry();
+    entry.grab_focus();
+    entry.select_region(0, -1);
+}
+
+void frmBrowser::openFind()
+{
+    if (!m_find) {
+        PageSearch *search = brwWebBrowser.search();
+        if (!search)
+            return;
+        m_find = std::make_unique<frmFind>(*this, *search, m_reporter);
+    }
+    m_find->open();
+}
+
+void frmBrowser::findStep(bool forward)
+{
+    if (!m_find || !m_find->hasSearched()) {
+        openFind();
+        return;
+    }
+    if (forward)
+        m_find->findNext();
+    else
+        m_find->findPrevious();
+}
+
+void frmBrowser::toggleFullScreen()
+{
+    if (m_fullScreen)
+        unfullscreen();
+    else
+        fullscreen();
 }
 
 void frmBrowser::raiseAddressClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrowserKeys.h"
 #include "ClientArea.h"
 #include "KeyedToolbar.h"
 #include "Timer.h"
@@ -20,6 +21,7 @@ namespace trelvane {
 
 class FailureReporter;
 class WebBrowserControl;
+class frmFind;
 
 // The main window: a toolbar, an address box and the web browser control, with the busy
 // indication in the caption. Its controls are public, as the forms runtime's are; its state and
@@ -40,6 +42,11 @@ public:
 
     static constexpr const char *HomeAddress = "it.wikipedia.org";
     static constexpr const char *BusyCaption = "Elaborazione in corso...";
+
+    // The find window, once a shortcut has opened it.
+    frmFind *findWindow() const { return m_find.get(); }
+    // Whether the window is full screen now, as the window manager last reported it.
+    bool isFullScreen() const { return m_fullScreen; }
 
 private:
     std::unique_ptr<WebBrowserControl> m_ownedBrowser;
@@ -73,6 +80,15 @@ private:
     void onAddressTextChanged();
     void onPopupShownChanged();
     void onTick();
+    bool onWindowKeyPress(GdkEventKey *event);
+    bool onPageKeyPress(GdkEventKey *event);
+    bool onWindowStateChanged(GdkEventWindowState *event);
+    void runCommand(BrowserCommand command);
+    void clickToolbarButton(const char *key);
+    void focusAddress();
+    void openFind();
+    void findStep(bool forward);
+    void toggleFullScreen();
     void raiseAddressClick();
     void enableTimer();
     void showPage();
@@ -99,6 +115,10 @@ private:
     bool m_popupJustClosed = false;
     // A tick that keeps failing is reported once until the timer is enabled anew.
     bool m_tickFailureReported = false;
+    std::unique_ptr<frmFind> m_find;
+    bool m_fullScreen = false;
+    // The print dialog runs its own loop: a second Ctrl+P in it must not open another.
+    bool m_printing = false;
     sigc::connection m_downloadComplete;
     sigc::connection m_navigateComplete;
 };

@@ -5,7 +5,6 @@
 
 #include <gio/gio.h>
 
-
 namespace trelvane {
 
 namespace {

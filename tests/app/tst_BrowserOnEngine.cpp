@@ -544,8 +544,8 @@ TEST_F(BrowserOnEngineStress, RapidToolbarClicksWhilePagesLoad)
         press(keys[random() % keys.size()]);
         runFor(std::chrono::milliseconds(random() % 5));
         const std::string shown = caption();
-        ASSERT_TRUE(shown == Busy || shown.empty() ||
-                    shown.rfind("Pagina ", 0) == 0 || shown.rfind("http://127.0.0.1:", 0) == 0)
+        ASSERT_TRUE(shown == Busy || shown.empty() || shown.rfind("Pagina ", 0) == 0 ||
+                    shown.rfind("http://127.0.0.1:", 0) == 0)
             << shown;
     }
     enter(page(1));

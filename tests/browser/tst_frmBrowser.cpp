@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OtherKey{"arrow", GDK_KEY_Left, NoModifier, "ab"},
                     OtherKey{"backspace", GDK_KEY_BackSpace, NoModifier, "a"},
                     OtherKey{"escape", GDK_KEY_Escape, NoModifier, "ab"},
-                    OtherKey{"F5", GDK_KEY_F5, NoModifier, "ab"}),
+                    OtherKey{"F2", GDK_KEY_F2, NoModifier, "ab"}),
     [](const testing::TestParamInfo<OtherKey> &info) { return std::to_string(info.index); });
 
 TEST(frmBrowser, ArrowKeysOverTheBoxDoNotPickAndNavigate)

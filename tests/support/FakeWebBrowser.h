@@ -1,6 +1,7 @@
 #pragma once
 
 #include "failure/Failure.h"
+#include "web/PageSearch.h"
 #include "web/WebBrowserControl.h"
 
 #include <gtkmm/drawingarea.h>
@@ -9,6 +10,23 @@
 #include <set>
 #include <string>
 #include <vector>
+
+// A page search that records what it is asked, as "find:<text>:<1 when case-sensitive, else 0>",
+// "findNext", "findPrevious", "finish", and reports the results the test hands it.
+class FakePageSearch : public trelvane::PageSearch {
+public:
+    std::vector<std::string> calls;
+
+    void find(const std::string &text, bool caseSensitive) override
+    {
+        calls.push_back("find:" + text + ":" + (caseSensitive ? "1" : "0"));
+    }
+    void findNext() override { calls.push_back("findNext"); }
+    void findPrevious() override { calls.push_back("findPrevious"); }
+    void finish() override { calls.push_back("finish"); }
+
+    void answer(unsigned current, unsigned count) { m_result.emit(current, count); }
+};
 
 // A web browser control that records what it is asked and answers as the test says. Any
 // operation named in `failing` throws Failure("<operation> failed"); "widget" makes the control's
@@ -20,6 +38,9 @@ public:
         m_view.set_name("fakeView");
         m_view.set_can_focus(true);
         m_view.set_size_request(0, 0);
+        // Connected first: the page sees its keys before anyone else's handler on the widget.
+        m_view.signal_key_press_event().connect(
+            [this](GdkEventKey *event) { return pageKeys.count(event->keyval) > 0; }, false);
     }
 
     std::vector<std::string> calls;
@@ -30,6 +51,11 @@ public:
     bool busy = false;
     std::string locationName;
     std::string locationUrl;
+    // The page uses the keys in this set itself: they go no further than the page.
+    std::set<guint> pageKeys;
+    FakePageSearch pageSearch;
+    // Whether the control can find text in the page.
+    bool canSearch = true;
 
     Gtk::Widget &widget() override
     {
@@ -44,6 +70,12 @@ public:
     void Refresh() override { record("Refresh"); }
     void GoSearch() override { record("GoSearch"); }
     void Stop() override { record("Stop"); }
+    void RefreshBypassingCache() override { record("RefreshBypassingCache"); }
+    void zoomIn() override { record("zoomIn"); }
+    void zoomOut() override { record("zoomOut"); }
+    void zoomReset() override { record("zoomReset"); }
+    void print() override { record("print"); }
+    trelvane::PageSearch *search() override { return canSearch ? &pageSearch : nullptr; }
     bool Busy() const override
     {
         failIfAsked("Busy");
