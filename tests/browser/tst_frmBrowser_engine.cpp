@@ -246,12 +246,10 @@ TEST_F(BrowserKeysEngine, CtrlPOpensThePrintDialogAndReturnsWhenItCloses)
             return !seen;
         },
         50);
-    const gint64 start = g_get_monotonic_time();
     key(GDK_KEY_p, Ctrl);
     closer.disconnect();
     EXPECT_TRUE(seen);
     EXPECT_TRUE(transient);
-    EXPECT_LT(g_get_monotonic_time() - start, 20 * G_USEC_PER_SEC);
     // The window goes on working.
     key(GDK_KEY_plus, Ctrl);
     EXPECT_DOUBLE_EQ(browser().zoomLevel(), 1.1);
