@@ -188,6 +188,7 @@ void WebKitBrowser::beginRequest(bool startsLoad)
     if (webkit_web_view_is_loading(view()) && !m_prewarming)
         ++m_replaced;
     m_retriedCancel = false;
+    m_afterOwnPage = nullptr;
     // A script's message holds the page, and with it every load asked for, until it is answered.
     m_scriptDialogs.cancel();
     m_ownPage = false;
@@ -210,12 +211,25 @@ void WebKitBrowser::beginHistoryStep(WebKitBackForwardListItem *item)
                  (target.find('#') == std::string::npos && current.find('#') == std::string::npos));
 }
 
+bool WebKitBrowser::deferredForOwnPage(std::function<void()> request)
+{
+    // Our page, asked for before the new load, would take the new load's place and be shown
+    // instead of it: the request waits until our page is there.
+    if (!m_ownPageLoading || !m_view || !webkit_web_view_is_loading(m_view))
+        return false;
+    m_afterOwnPage = std::move(request);
+    m_busy = true;
+    return true;
+}
+
 void WebKitBrowser::load(const std::string &uri)
 {
     if (uri.empty())
         return;
     // The engine runs a script address in the page and then looks busy for ever.
     if (schemeOf(uri) == "javascript")
+        return;
+    if (deferredForOwnPage([this, uri] { load(uri); }))
         return;
     beginRequest(!isSameDocument(uri));
     webkit_web_view_load_uri(m_view, uri.c_str());
@@ -230,6 +244,8 @@ void WebKitBrowser::GoBack()
 {
     if (!webkit_web_view_can_go_back(view()))
         throw Failure("Non c'è una pagina precedente.");
+    if (deferredForOwnPage([this] { GoBack(); }))
+        return;
     beginHistoryStep(
         webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(m_view)));
     webkit_web_view_go_back(m_view);
@@ -239,6 +255,8 @@ void WebKitBrowser::GoForward()
 {
     if (!webkit_web_view_can_go_forward(view()))
         throw Failure("Non c'è una pagina successiva.");
+    if (deferredForOwnPage([this] { GoForward(); }))
+        return;
     beginHistoryStep(
         webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(m_view)));
     webkit_web_view_go_forward(m_view);
@@ -247,6 +265,8 @@ void WebKitBrowser::GoForward()
 void WebKitBrowser::Refresh()
 {
     if (LocationURL().empty())
+        return;
+    if (deferredForOwnPage([this] { Refresh(); }))
         return;
     beginRequest(true);
     webkit_web_view_reload(m_view);
@@ -259,6 +279,7 @@ void WebKitBrowser::GoSearch()
 
 void WebKitBrowser::Stop()
 {
+    m_afterOwnPage = nullptr;
     if (m_view)
         webkit_web_view_stop_loading(m_view);
     m_busy = false;
@@ -316,6 +337,12 @@ void WebKitBrowser::onLoadChanged(WebKitWebView *, WebKitLoadEvent event, gpoint
                 b->pageLeft();
                 b->m_ownPageShown = b->m_ownPageLoading;
                 b->m_ownPageLoading = false;
+                if (b->m_afterOwnPage) {
+                    const auto request = std::move(b->m_afterOwnPage);
+                    b->m_afterOwnPage = nullptr;
+                    request();
+                    return;
+                }
             }
             if (!b->m_ownPage && !b->engineUri().empty())
                 b->m_lastUri = b->engineUri();
@@ -754,6 +781,8 @@ void WebKitBrowser::zoomReset()
 void WebKitBrowser::RefreshBypassingCache()
 {
     if (LocationURL().empty())
+        return;
+    if (deferredForOwnPage([this] { RefreshBypassingCache(); }))
         return;
     beginRequest(true);
     webkit_web_view_reload_bypass_cache(m_view);

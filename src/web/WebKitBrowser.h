@@ -82,6 +82,7 @@ private:
     std::string actionFor(const char *name) const;
     bool runPageAction(const std::string &uri);
     void askToAcceptCertificate();
+    bool deferredForOwnPage(std::function<void()> request);
     void forgetCertificate();
     bool mayOpenHere(const std::string &uri) const;
     void handle(const std::function<void()> &handler);
@@ -144,6 +145,8 @@ private:
     std::string m_pageToken;
     bool m_ownPageLoading = false;
     bool m_ownPageShown = false;
+    // What was asked for while our page was on its way.
+    std::function<void()> m_afterOwnPage;
     // The address that our error page stands for, and for a TLS error the certificate that
     // the user may accept for its host.
     std::string m_errorUri;

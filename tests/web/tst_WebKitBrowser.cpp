@@ -624,3 +624,13 @@ TEST_F(WebKitBrowserTest, CrashedPageRicaricaReloadsIt)
     ASSERT_TRUE(shows("Pagina A"));
     EXPECT_EQ(server.requests("/a.html"), 2);
 }
+
+TEST_F(WebKitBrowserTest, AddressAskedForRightAfterACrashIsLoaded)
+{
+    load("/a.html", "Pagina A");
+    webkit_web_view_terminate_web_process(view());
+    // Our page for the crash is on its way, not shown yet.
+    browser().Navigate(server.typed("/b.html"));
+    ASSERT_TRUE(shows("Pagina B"));
+    EXPECT_EQ(browser().LocationURL(), server.url("/b.html"));
+}
