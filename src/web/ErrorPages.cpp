@@ -179,13 +179,20 @@ std::string ErrorPages::loadFailed(const std::string &uri, LoadProblem problem,
         content.paragraphs.push_back(
             "<span class=\"hint\">Controlla la connessione alla rete e riprova.</span>");
         break;
+    case LoadProblem::BlockedPort:
+        content.paragraphs.push_back(
+            "Per sicurezza gli indirizzi su questa porta non vengono aperti: è riservata ad altri "
+            "servizi.");
+        break;
     case LoadProblem::Other:
         content.paragraphs.push_back("La pagina non può essere caricata.");
         break;
     }
     content.uri = uri;
-    content.buttonLabel = "Riprova";
-    content.action = retryAction;
+    if (problem != LoadProblem::BlockedPort) {
+        content.buttonLabel = "Riprova";
+        content.action = retryAction;
+    }
     return page(content);
 }
 

@@ -13,12 +13,14 @@ namespace trelvane {
 // (addresses, host names) is escaped, in text and in attributes alike.
 class ErrorPages {
 public:
-    enum class LoadProblem { NoConnection, NameNotFound, Refused, TimedOut, Other };
+    // BlockedPort: the engine refuses addresses on ports that belong to other services.
+    enum class LoadProblem { NoConnection, NameNotFound, Refused, TimedOut, BlockedPort, Other };
 
     // What went wrong, from the error of the engine's load-failed signal.
     static LoadProblem classify(const GError *error);
 
-    // The page could not be loaded; "Riprova" leads to retryAction.
+    // The page could not be loaded; "Riprova" leads to retryAction (not for a blocked port,
+    // which no second try opens).
     static std::string loadFailed(const std::string &uri, LoadProblem problem,
                                   const std::string &retryAction);
     // The site's certificate was refused for the reasons in tlsErrors (GTlsCertificateFlags);

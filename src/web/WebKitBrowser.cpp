@@ -7,7 +7,9 @@
 #include "failure/FailureModes.h"
 
 #include <glibmm/main.h>
+
 #include <gtkmm/window.h>
+#include <utility>
 
 namespace trelvane {
 
@@ -189,6 +191,7 @@ void WebKitBrowser::beginRequest(bool startsLoad)
         ++m_replaced;
     m_retriedCancel = false;
     m_afterOwnPage = nullptr;
+    m_requestedUri.clear();
     // A script's message holds the page, and with it every load asked for, until it is answered.
     m_scriptDialogs.cancel();
     m_ownPage = false;
@@ -209,6 +212,18 @@ void WebKitBrowser::beginHistoryStep(WebKitBackForwardListItem *item)
     const std::string current = LocationURL();
     beginRequest(withoutFragment(target) != withoutFragment(current) ||
                  (target.find('#') == std::string::npos && current.find('#') == std::string::npos));
+}
+
+bool WebKitBrowser::refusedByTheEngine()
+{
+    // The engine puts its empty page in the place of an address on a port that belongs to
+    // another service, and says nothing else.
+    const std::string asked = std::exchange(m_requestedUri, {});
+    const std::string scheme = schemeOf(asked);
+    if (engineUri() != "about:blank" || (scheme != "http" && scheme != "https"))
+        return false;
+    showErrorPage(asked, ErrorPages::loadFailed(asked, ErrorPages::LoadProblem::BlockedPort, ""));
+    return true;
 }
 
 bool WebKitBrowser::deferredForOwnPage(std::function<void()> request)
@@ -232,6 +247,7 @@ void WebKitBrowser::load(const std::string &uri)
     if (deferredForOwnPage([this, uri] { load(uri); }))
         return;
     beginRequest(!isSameDocument(uri));
+    m_requestedUri = uri;
     webkit_web_view_load_uri(m_view, uri.c_str());
 }
 
@@ -337,6 +353,8 @@ void WebKitBrowser::onLoadChanged(WebKitWebView *, WebKitLoadEvent event, gpoint
                 b->pageLeft();
                 b->m_ownPageShown = b->m_ownPageLoading;
                 b->m_ownPageLoading = false;
+                if (b->refusedByTheEngine())
+                    return;
                 if (b->m_afterOwnPage) {
                     const auto request = std::move(b->m_afterOwnPage);
                     b->m_afterOwnPage = nullptr;

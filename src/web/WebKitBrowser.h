@@ -83,6 +83,7 @@ private:
     bool runPageAction(const std::string &uri);
     void askToAcceptCertificate();
     bool deferredForOwnPage(std::function<void()> request);
+    bool refusedByTheEngine();
     void forgetCertificate();
     bool mayOpenHere(const std::string &uri) const;
     void handle(const std::function<void()> &handler);
@@ -145,6 +146,8 @@ private:
     std::string m_pageToken;
     bool m_ownPageLoading = false;
     bool m_ownPageShown = false;
+    // The address of the last load asked for, until the engine commits to a page.
+    std::string m_requestedUri;
     // What was asked for while our page was on its way.
     std::function<void()> m_afterOwnPage;
     // The address that our error page stands for, and for a TLS error the certificate that

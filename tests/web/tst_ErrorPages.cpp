@@ -60,6 +60,9 @@ TEST(ErrorPages, TellsWhyThePageDidNotLoad)
         {"http://127.0.0.1:8080/a.html", Problem::TimedOut, "Il server non ha risposto in tempo."},
         {"http://127.0.0.1:8080/a.html", Problem::NoConnection, "Nessuna connessione alla rete."},
         {"http://127.0.0.1:8080/a.html", Problem::Other, "La pagina non può essere caricata."},
+        {"http://127.0.0.1:25/a.html", Problem::BlockedPort,
+         "Per sicurezza gli indirizzi su questa porta non vengono aperti: è riservata ad altri "
+         "servizi."},
         {"file:///tmp/a.html", Problem::Refused, "Il server ha rifiutato la connessione."},
     };
     for (const Case &c : cases) {
@@ -68,7 +71,9 @@ TEST(ErrorPages, TellsWhyThePageDidNotLoad)
         EXPECT_TRUE(contains(html, "<title>Impossibile aprire la pagina</title>")) << c.uri;
         EXPECT_TRUE(contains(html, "<h1>Impossibile aprire la pagina</h1>")) << c.uri;
         EXPECT_TRUE(contains(html, std::string("<p class=\"address\">") + c.uri + "</p>")) << c.uri;
-        EXPECT_TRUE(contains(html, "<a class=\"button\" href=\"trelvane:riprova\">Riprova</a>"))
+        // No second try opens a blocked port.
+        EXPECT_EQ(contains(html, "<a class=\"button\" href=\"trelvane:riprova\">Riprova</a>"),
+                  c.problem != Problem::BlockedPort)
             << c.uri;
     }
 }

@@ -634,3 +634,19 @@ TEST_F(WebKitBrowserTest, AddressAskedForRightAfterACrashIsLoaded)
     ASSERT_TRUE(shows("Pagina B"));
     EXPECT_EQ(browser().LocationURL(), server.url("/b.html"));
 }
+
+TEST_F(WebKitBrowserTest, AddressOnABlockedPortShowsWhyInsteadOfAnEmptyPage)
+{
+    // The engine opens nothing on ports that belong to other services (1, 25, ...).
+    load("/a.html", "Pagina A");
+    events.clear();
+    const std::string address = "http://127.0.0.1:25/x";
+    browser().Navigate(address);
+    ASSERT_TRUE(shows("Impossibile aprire la pagina"));
+    EXPECT_EQ(browser().LocationURL(), address);
+    const auto text = pageText(view());
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("questa porta non vengono aperti"), std::string::npos) << *text;
+    EXPECT_FALSE(contains(events, "NavigateComplete about:blank"));
+    EXPECT_TRUE(contains(events, "NavigateComplete " + address));
+}
