@@ -650,3 +650,49 @@ TEST_F(WebKitBrowserTest, AddressOnABlockedPortShowsWhyInsteadOfAnEmptyPage)
     EXPECT_FALSE(contains(events, "NavigateComplete about:blank"));
     EXPECT_TRUE(contains(events, "NavigateComplete " + address));
 }
+
+namespace {
+
+void scrollOver(GtkWidget *widget, GdkScrollDirection direction, double deltaY, guint state)
+{
+    GdkWindow *window = gtk_widget_get_window(widget);
+    GdkEvent *event = gdk_event_new(GDK_SCROLL);
+    event->scroll.window = GDK_WINDOW(g_object_ref(window));
+    event->scroll.time = GDK_CURRENT_TIME;
+    event->scroll.direction = direction;
+    event->scroll.delta_y = deltaY;
+    event->scroll.x = 10;
+    event->scroll.y = 10;
+    event->scroll.state = state;
+    gdk_event_set_device(
+        event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
+} // namespace
+
+TEST_F(WebKitBrowserTest, CtrlWithTheWheelZoomsThePage)
+{
+    struct Case {
+        const char *name;
+        GdkScrollDirection direction;
+        double deltaY;
+        guint state;
+        double zoom;
+    };
+    const Case cases[] = {
+        {"Ctrl+up", GDK_SCROLL_UP, 0, GDK_CONTROL_MASK, 1.1},
+        {"Ctrl+down", GDK_SCROLL_DOWN, 0, GDK_CONTROL_MASK, 0.9},
+        {"Ctrl+smooth up", GDK_SCROLL_SMOOTH, -1, GDK_CONTROL_MASK, 1.1},
+        {"Ctrl+smooth down", GDK_SCROLL_SMOOTH, 1, GDK_CONTROL_MASK, 0.9},
+        {"up", GDK_SCROLL_UP, 0, 0, 1.0},
+        {"Ctrl+Shift+up", GDK_SCROLL_UP, 0, GDK_CONTROL_MASK | GDK_SHIFT_MASK, 1.0},
+    };
+    load("/a.html", "Pagina A");
+    for (const Case &c : cases) {
+        browser().zoomReset();
+        scrollOver(GTK_WIDGET(view()), c.direction, c.deltaY, c.state);
+        EXPECT_DOUBLE_EQ(browser().zoomLevel(), c.zoom) << c.name;
+    }
+}
