@@ -8,6 +8,7 @@
 
 #include <glibmm/main.h>
 
+#include <algorithm>
 #include <gtkmm/window.h>
 #include <utility>
 
@@ -31,6 +32,29 @@ std::string schemeOf(const std::string &uri)
 {
     const char *scheme = g_uri_peek_scheme(uri.c_str());
     return scheme ? scheme : "";
+}
+
+// The ports that web pages may not reach, as browsers agree on them: they belong to mail,
+// file transfer, name service and other protocols that a request could be made to speak to.
+bool onBlockedPort(const std::string &uri)
+{
+    static constexpr int blocked[] = {
+        0,    1,    7,    9,    11,   13,   15,   17,   19,   20,   21,   22,   23,    25,
+        37,   42,   43,   53,   69,   77,   79,   87,   95,   101,  102,  103,  104,   109,
+        110,  111,  113,  115,  117,  119,  123,  135,  137,  139,  143,  161,  179,   389,
+        427,  465,  512,  513,  514,  515,  526,  530,  531,  532,  540,  548,  554,   556,
+        563,  587,  601,  636,  989,  990,  993,  995,  1719, 1720, 1723, 2049, 3659,  4045,
+        4190, 5060, 5061, 6000, 6566, 6665, 6666, 6667, 6668, 6669, 6679, 6697, 10080, 65535};
+    const std::string scheme = schemeOf(uri);
+    if (scheme != "http" && scheme != "https")
+        return false;
+    GUri *parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (!parsed)
+        return false;
+    const int port = g_uri_get_port(parsed);
+    g_uri_unref(parsed);
+    return port >= 0 &&
+           std::find(std::begin(blocked), std::end(blocked), port) != std::end(blocked);
 }
 
 } // namespace
@@ -219,8 +243,7 @@ bool WebKitBrowser::refusedByTheEngine()
     // The engine puts its empty page in the place of an address on a port that belongs to
     // another service, and says nothing else.
     const std::string asked = std::exchange(m_requestedUri, {});
-    const std::string scheme = schemeOf(asked);
-    if (engineUri() != "about:blank" || (scheme != "http" && scheme != "https"))
+    if (engineUri() != "about:blank" || !onBlockedPort(asked))
         return false;
     showErrorPage(asked, ErrorPages::loadFailed(asked, ErrorPages::LoadProblem::BlockedPort, ""));
     return true;
@@ -296,6 +319,7 @@ void WebKitBrowser::GoSearch()
 void WebKitBrowser::Stop()
 {
     m_afterOwnPage = nullptr;
+    m_requestedUri.clear();
     if (m_view)
         webkit_web_view_stop_loading(m_view);
     m_busy = false;
@@ -454,6 +478,7 @@ void WebKitBrowser::showErrorPage(const std::string &uri, const std::string &htm
     // Shown as the failed address's own page, as the engine's error page was: the window
     // names it and lists its address.
     m_errorUri = uri;
+    m_requestedUri.clear();
     m_ownPageLoading = true;
     webkit_web_view_load_alternate_html(m_view, html.c_str(),
                                         uri.empty() ? "about:blank" : uri.c_str(), nullptr);
