@@ -1,6 +1,7 @@
 #include "frmFind.h"
 
 #include "failure/FailureModes.h"
+#include "forms/DialogFrame.h"
 #include "web/PageSearch.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -21,6 +22,7 @@ frmFind::frmFind(Gtk::Window &owner, PageSearch &search, FailureReporter &report
     set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
     set_resizable(false);
     set_skip_taskbar_hint(true);
+    DialogFrame::closeOnly(*this);
     set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
 
     txtFind.set_name("txtFind");

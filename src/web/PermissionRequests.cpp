@@ -3,6 +3,7 @@
 #include "PermissionKind.h"
 #include "SiteOrigin.h"
 #include "failure/FailureModes.h"
+#include "forms/DialogFrame.h"
 
 #include <gtkmm/button.h>
 #include <gtkmm/messagedialog.h>
@@ -71,6 +72,7 @@ void PermissionRequests::showFirst()
     m_dialog = std::make_unique<Gtk::MessageDialog>("", false, Gtk::MESSAGE_QUESTION,
                                                     Gtk::BUTTONS_NONE, true);
     m_dialog->set_name("PermissionQuestion");
+    DialogFrame::closeOnly(*m_dialog);
     m_dialog->add_button("Blocca", Gtk::RESPONSE_NO);
     m_dialog->add_button("Consenti", Gtk::RESPONSE_YES);
     m_dialog->set_default_response(Gtk::RESPONSE_NO);

@@ -1,6 +1,7 @@
 #include "ScriptMessageDialog.h"
 
 #include "SiteOrigin.h"
+#include "forms/DialogFrame.h"
 
 namespace trelvane {
 
@@ -16,6 +17,7 @@ ScriptMessageDialog::ScriptMessageDialog()
     , m_silence("Non mostrare altri messaggi da questa pagina")
 {
     set_name("ScriptMessageDialog");
+    DialogFrame::closeOnly(*this);
     set_modal(true);
     set_resizable(false);
     set_border_width(6);

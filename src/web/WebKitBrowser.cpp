@@ -5,6 +5,7 @@
 #include "WebEngine.h"
 #include "failure/Failure.h"
 #include "failure/FailureModes.h"
+#include "forms/DialogFrame.h"
 
 #include <glibmm/main.h>
 
@@ -518,6 +519,7 @@ void WebKitBrowser::askToAcceptCertificate()
               : std::make_unique<Gtk::MessageDialog>(question, false, Gtk::MESSAGE_WARNING,
                                                      Gtk::BUTTONS_NONE, true);
     m_certificateDialog->set_name("certificateQuestion");
+    DialogFrame::closeOnly(*m_certificateDialog);
     m_certificateDialog->set_title(m_rejectedHost);
     m_certificateDialog->set_secondary_text(
         "Il certificato non è stato verificato: chi lo presenta potrebbe non essere il sito che "
@@ -672,6 +674,7 @@ void WebKitBrowser::askToLeave(WebKitScriptDialog *dialog)
             "Lasciare questa pagina?", false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
     }
     m_leaveDialog->set_title(ScriptDialogs::titleFor(engineUri()));
+    DialogFrame::closeOnly(*m_leaveDialog);
     m_leaveDialog->set_secondary_text(
         "La pagina chiede conferma prima di essere lasciata: ciò che vi è stato scritto potrebbe "
         "andare perso.");

@@ -25,6 +25,9 @@ protected:
         ASSERT_NE(question, nullptr);
         EXPECT_EQ(question->get_title(), "127.0.0.1");
         EXPECT_NE(question->get_transient_for(), nullptr);
+        Gdk::WMDecoration decorations{};
+        ASSERT_TRUE(question->get_window()->get_decorations(decorations));
+        EXPECT_FALSE(decorations & (Gdk::DECOR_MINIMIZE | Gdk::DECOR_MAXIMIZE | Gdk::DECOR_ALL));
         question->response(response);
         EXPECT_FALSE(question->get_visible());
     }

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace Gtk {
+class Window;
+}
+
+namespace trelvane {
+
+// The frame of a question or a small tool window: the window manager offers to move it and to
+// close it, but not to minimise or maximise it (nor to resize it, unless it is resizable).
+class DialogFrame {
+public:
+    // Applies now when the window is realized, and whenever it is realized again.
+    static void closeOnly(Gtk::Window &window, bool resizable = false);
+};
+
+} // namespace trelvane
