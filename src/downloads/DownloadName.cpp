@@ -18,68 +18,26 @@ constexpr char32_t Replacement = 0xFFFD;
 
 void append(std::string &out, char32_t c)
 {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
+    char bytes[6];
+    out.append(bytes, g_unichar_to_utf8(c, bytes));
 }
 
 // The code point at text[at], moving at past it; an invalid sequence (truncated, overlong,
 // a surrogate, beyond U+10FFFF) gives U+FFFD for its first byte alone.
 char32_t decode(const std::string &text, std::size_t &at)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
+    const auto lead = static_cast<unsigned char>(text[at]);
+    // ASCII, and with it a zero byte, which GLib would take for the end of the text.
     if (lead < 0x80) {
         ++at;
         return lead;
     }
-    std::size_t length = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        c = lead & 0x1F;
-        least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        c = lead & 0x0F;
-        least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        c = lead & 0x07;
-        least = 0x10000;
-    } else {
+    const gunichar c = g_utf8_get_char_validated(text.data() + at, gssize(text.size() - at));
+    if (c == gunichar(-1) || c == gunichar(-2)) {
         ++at;
         return Replacement;
     }
-    if (at + length > text.size()) {
-        ++at;
-        return Replacement;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            ++at;
-            return Replacement;
-        }
-        c = (c << 6) | (byte(at + i) & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++at;
-        return Replacement;
-    }
-    at += length;
+    at += g_utf8_skip[lead];
     return c;
 }
 
