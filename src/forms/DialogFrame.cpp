@@ -4,9 +4,7 @@
 
 namespace trelvane {
 
-namespace {
-
-void apply(Gtk::Window &window, bool resizable)
+void DialogFrame::apply(Gtk::Window &window, bool resizable)
 {
     const Glib::RefPtr<Gdk::Window> frame = window.get_window();
     if (!frame)
@@ -20,8 +18,6 @@ void apply(Gtk::Window &window, bool resizable)
         frame->set_decorations(Gdk::DECOR_BORDER | Gdk::DECOR_TITLE | Gdk::DECOR_MENU);
     }
 }
-
-} // namespace
 
 void DialogFrame::closeOnly(Gtk::Window &window, bool resizable)
 {

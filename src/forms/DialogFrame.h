@@ -12,6 +12,8 @@ class DialogFrame {
 public:
     // Applies now when the window is realized, and whenever it is realized again.
     static void closeOnly(Gtk::Window &window, bool resizable = false);
+    // Applies to the realized window now; nothing before it is realized.
+    static void apply(Gtk::Window &window, bool resizable);
 };
 
 } // namespace trelvane

@@ -1,5 +1,6 @@
 #include "FormDialog.h"
 
+#include "DialogFrame.h"
 #include "FormsStyle.h"
 #include "Twips.h"
 #include "WindowState.h"
@@ -123,16 +124,7 @@ void FormDialog::on_realize()
 {
     Gtk::Window::on_realize();
     // No minimise and no maximise button; a fixed dialog cannot be resized either.
-    if (const Glib::RefPtr<Gdk::Window> window = get_window()) {
-        if (m_border == Border::Sizeable) {
-            window->set_functions(Gdk::FUNC_MOVE | Gdk::FUNC_RESIZE | Gdk::FUNC_CLOSE);
-            window->set_decorations(Gdk::DECOR_BORDER | Gdk::DECOR_RESIZEH | Gdk::DECOR_TITLE |
-                                    Gdk::DECOR_MENU);
-        } else {
-            window->set_functions(Gdk::FUNC_MOVE | Gdk::FUNC_CLOSE);
-            window->set_decorations(Gdk::DECOR_BORDER | Gdk::DECOR_TITLE | Gdk::DECOR_MENU);
-        }
-    }
+    DialogFrame::apply(*this, m_border == Border::Sizeable);
 }
 
 void FormDialog::on_show()
