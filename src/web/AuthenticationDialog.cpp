@@ -1,7 +1,5 @@
 #include "AuthenticationDialog.h"
 
-#include "forms/DialogFrame.h"
-
 namespace trelvane {
 
 namespace {
@@ -23,7 +21,6 @@ AuthenticationDialog::AuthenticationDialog()
     , m_passwordLabel("_Password", true)
 {
     set_name("AuthenticationDialog");
-    DialogFrame::closeOnly(*this);
     set_title("Autenticazione richiesta");
     set_modal(true);
     set_resizable(false);

@@ -1,6 +1,7 @@
 #include "AuthenticationRequests.h"
 
 #include "AuthenticationDialog.h"
+#include "PageDialog.h"
 #include "failure/FailureModes.h"
 
 #include <gtkmm/window.h>
@@ -60,16 +61,8 @@ void AuthenticationRequests::askFirst()
         m_dialog->hide();
     m_spent = std::move(m_dialog);
     m_dialog = std::make_unique<AuthenticationDialog>();
-    m_dialog->signal_response().connect(sigc::track_obj(
-        [this](int response) {
-            atHandlerEdge(m_reporter, [this, response] { onResponse(response); });
-        },
-        *m_dialog));
-    Gtk::Window *owner = m_owner ? m_owner() : nullptr;
-    if (owner)
-        m_dialog->set_transient_for(*owner);
-    else
-        m_dialog->unset_transient_for();
+    PageDialog::attach(*m_dialog, m_owner ? m_owner() : nullptr, m_reporter,
+                       [this](int response) { onResponse(response); });
 
     AuthenticationDialog::Question question;
     const char *host = webkit_authentication_request_get_host(request);

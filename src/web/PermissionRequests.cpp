@@ -1,9 +1,8 @@
 #include "PermissionRequests.h"
 
+#include "PageDialog.h"
 #include "PermissionKind.h"
 #include "SiteOrigin.h"
-#include "failure/FailureModes.h"
-#include "forms/DialogFrame.h"
 
 #include <gtkmm/button.h>
 #include <gtkmm/messagedialog.h>
@@ -72,20 +71,11 @@ void PermissionRequests::showFirst()
     m_dialog = std::make_unique<Gtk::MessageDialog>("", false, Gtk::MESSAGE_QUESTION,
                                                     Gtk::BUTTONS_NONE, true);
     m_dialog->set_name("PermissionQuestion");
-    DialogFrame::closeOnly(*m_dialog);
     m_dialog->add_button("Blocca", Gtk::RESPONSE_NO);
     m_dialog->add_button("Consenti", Gtk::RESPONSE_YES);
     m_dialog->set_default_response(Gtk::RESPONSE_NO);
-    m_dialog->signal_response().connect(sigc::track_obj(
-        [this](int response) {
-            atHandlerEdge(m_reporter, [this, response] { onResponse(response); });
-        },
-        *m_dialog));
-    Gtk::Window *owner = m_owner ? m_owner() : nullptr;
-    if (owner)
-        m_dialog->set_transient_for(*owner);
-    else
-        m_dialog->unset_transient_for();
+    PageDialog::attach(*m_dialog, m_owner ? m_owner() : nullptr, m_reporter,
+                       [this](int response) { onResponse(response); });
     m_dialog->set_title(question.title);
     m_dialog->set_message(question.text, false);
     m_dialog->set_secondary_text(

@@ -1,8 +1,8 @@
 #include "ScriptDialogs.h"
 
+#include "PageDialog.h"
 #include "ScriptMessageDialog.h"
 #include "SiteOrigin.h"
-#include "failure/FailureModes.h"
 
 #include <gtkmm/window.h>
 
@@ -47,16 +47,8 @@ bool ScriptDialogs::show(WebKitScriptDialog *dialog, const std::string &pageUri)
     // A new dialog each time: one shown again at once keeps the size of its last message.
     m_spent = std::move(m_dialog);
     m_dialog = std::make_unique<ScriptMessageDialog>();
-    m_dialog->signal_response().connect(sigc::track_obj(
-        [this](int response) {
-            atHandlerEdge(m_reporter, [this, response] { onResponse(response); });
-        },
-        *m_dialog));
-    Gtk::Window *owner = m_owner ? m_owner() : nullptr;
-    if (owner)
-        m_dialog->set_transient_for(*owner);
-    else
-        m_dialog->unset_transient_for();
+    PageDialog::attach(*m_dialog, m_owner ? m_owner() : nullptr, m_reporter,
+                       [this](int response) { onResponse(response); });
     const char *message = webkit_script_dialog_get_message(dialog);
     const char *defaultText = kind == ScriptMessageDialog::Kind::Prompt
                                   ? webkit_script_dialog_prompt_get_default_text(dialog)

@@ -1,7 +1,6 @@
 #include "ScriptMessageDialog.h"
 
 #include "SiteOrigin.h"
-#include "forms/DialogFrame.h"
 
 namespace trelvane {
 
@@ -17,7 +16,6 @@ ScriptMessageDialog::ScriptMessageDialog()
     , m_silence("Non mostrare altri messaggi da questa pagina")
 {
     set_name("ScriptMessageDialog");
-    DialogFrame::closeOnly(*this);
     set_modal(true);
     set_resizable(false);
     set_border_width(6);

@@ -2,10 +2,10 @@
 
 #include "AddressResolver.h"
 #include "ErrorPages.h"
+#include "PageDialog.h"
 #include "WebEngine.h"
 #include "failure/Failure.h"
 #include "failure/FailureModes.h"
-#include "forms/DialogFrame.h"
 
 #include <glibmm/main.h>
 
@@ -511,15 +511,10 @@ bool WebKitBrowser::runPageAction(const std::string &uri)
 
 void WebKitBrowser::askToAcceptCertificate()
 {
-    Gtk::Window *owner = ownerWindow();
-    const std::string question = "Accettare il certificato di " + m_rejectedHost + "?";
     m_certificateDialog =
-        owner ? std::make_unique<Gtk::MessageDialog>(*owner, question, false, Gtk::MESSAGE_WARNING,
-                                                     Gtk::BUTTONS_NONE, true)
-              : std::make_unique<Gtk::MessageDialog>(question, false, Gtk::MESSAGE_WARNING,
-                                                     Gtk::BUTTONS_NONE, true);
+        std::make_unique<Gtk::MessageDialog>("Accettare il certificato di " + m_rejectedHost + "?",
+                                             false, Gtk::MESSAGE_WARNING, Gtk::BUTTONS_NONE, true);
     m_certificateDialog->set_name("certificateQuestion");
-    DialogFrame::closeOnly(*m_certificateDialog);
     m_certificateDialog->set_title(m_rejectedHost);
     m_certificateDialog->set_secondary_text(
         "Il certificato non è stato verificato: chi lo presenta potrebbe non essere il sito che "
@@ -528,22 +523,20 @@ void WebKitBrowser::askToAcceptCertificate()
     m_certificateDialog->add_button("_Annulla", Gtk::RESPONSE_CANCEL);
     m_certificateDialog->add_button("_Procedi", Gtk::RESPONSE_OK);
     m_certificateDialog->set_default_response(Gtk::RESPONSE_CANCEL);
-    m_certificateDialog->signal_response().connect([this](int response) {
-        handle([this, response] {
-            m_certificateDialog->hide();
-            if (response != Gtk::RESPONSE_OK || !m_rejectedCertificate)
-                return;
-            webkit_web_context_allow_tls_certificate_for_host(
-                m_engine.context(), m_rejectedCertificate, m_rejectedHost.c_str());
-            if (m_acceptedCertificate)
-                g_object_unref(m_acceptedCertificate);
-            m_acceptedCertificate = G_TLS_CERTIFICATE(g_object_ref(m_rejectedCertificate));
-            m_acceptedHost = m_rejectedHost;
-            m_acceptedRetries = 0;
-            const std::string uri = m_errorUri;
-            forgetCertificate();
-            load(uri);
-        });
+    PageDialog::attach(*m_certificateDialog, ownerWindow(), m_reporter, [this](int response) {
+        m_certificateDialog->hide();
+        if (response != Gtk::RESPONSE_OK || !m_rejectedCertificate)
+            return;
+        webkit_web_context_allow_tls_certificate_for_host(m_engine.context(), m_rejectedCertificate,
+                                                          m_rejectedHost.c_str());
+        if (m_acceptedCertificate)
+            g_object_unref(m_acceptedCertificate);
+        m_acceptedCertificate = G_TLS_CERTIFICATE(g_object_ref(m_rejectedCertificate));
+        m_acceptedHost = m_rejectedHost;
+        m_acceptedRetries = 0;
+        const std::string uri = m_errorUri;
+        forgetCertificate();
+        load(uri);
     });
     m_certificateDialog->show();
 }
@@ -664,35 +657,25 @@ void WebKitBrowser::askToLeave(WebKitScriptDialog *dialog)
         return;
     }
     m_pendingDialog = webkit_script_dialog_ref(dialog);
-    auto *window = dynamic_cast<Gtk::Window *>(m_box.get_toplevel());
-    if (window && window->get_is_toplevel()) {
-        m_leaveDialog =
-            std::make_unique<Gtk::MessageDialog>(*window, "Lasciare questa pagina?", false,
-                                                 Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
-    } else {
-        m_leaveDialog = std::make_unique<Gtk::MessageDialog>(
-            "Lasciare questa pagina?", false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
-    }
+    m_leaveDialog = std::make_unique<Gtk::MessageDialog>(
+        "Lasciare questa pagina?", false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
     m_leaveDialog->set_title(ScriptDialogs::titleFor(engineUri()));
-    DialogFrame::closeOnly(*m_leaveDialog);
     m_leaveDialog->set_secondary_text(
         "La pagina chiede conferma prima di essere lasciata: ciò che vi è stato scritto potrebbe "
         "andare perso.");
     m_leaveDialog->add_button("_Resta", Gtk::RESPONSE_CANCEL);
     m_leaveDialog->add_button("_Lascia la pagina", Gtk::RESPONSE_OK);
     m_leaveDialog->set_default_response(Gtk::RESPONSE_CANCEL);
-    m_leaveDialog->signal_response().connect([this](int response) {
-        handle([this, response] {
-            const bool leave = response == Gtk::RESPONSE_OK;
-            WebKitScriptDialog *pending = m_pendingDialog;
-            m_pendingDialog = nullptr;
-            webkit_script_dialog_confirm_set_confirmed(pending, leave);
-            webkit_script_dialog_close(pending);
-            webkit_script_dialog_unref(pending);
-            m_leaveDialog->hide();
-            if (!leave)
-                stayOnPage();
-        });
+    PageDialog::attach(*m_leaveDialog, ownerWindow(), m_reporter, [this](int response) {
+        const bool leave = response == Gtk::RESPONSE_OK;
+        WebKitScriptDialog *pending = m_pendingDialog;
+        m_pendingDialog = nullptr;
+        webkit_script_dialog_confirm_set_confirmed(pending, leave);
+        webkit_script_dialog_close(pending);
+        webkit_script_dialog_unref(pending);
+        m_leaveDialog->hide();
+        if (!leave)
+            stayOnPage();
     });
     m_leaveDialog->show();
 }
