@@ -444,10 +444,7 @@ gboolean WebKitBrowser::onTlsErrors(WebKitWebView *, gchar *uri, GTlsCertificate
     b->m_failed = true;
     b->handle([b, uri, certificate, errors] {
         const std::string address = uri ? uri : "";
-        GUri *parsed = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
-        const std::string hostName = parsed && g_uri_get_host(parsed) ? g_uri_get_host(parsed) : "";
-        if (parsed)
-            g_uri_unref(parsed);
+        const std::string hostName = ErrorPages::hostOf(address);
         // The engine may have started the load before it learnt that the user accepted this
         // very certificate: the network process hears of the two on different channels.
         if (b->m_acceptedCertificate && b->m_acceptedHost == hostName &&
