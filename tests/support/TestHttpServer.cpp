@@ -1,15 +1,10 @@
 #include "TestHttpServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sstream>
 #include <stdexcept>
 #include <strings.h>
@@ -19,27 +14,6 @@ namespace trelvane::test {
 namespace {
 
 constexpr std::size_t MaxRequestHeader = 64 * 1024;
-
-int bindLoopback(std::uint16_t &port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        throw std::runtime_error("socket failed");
-    const int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
-        close(fd);
-        throw std::runtime_error("bind on 127.0.0.1 failed");
-    }
-    port = ntohs(address.sin_port);
-    return fd;
-}
 
 bool sendAll(int fd, const char *data, std::size_t size)
 {
@@ -121,19 +95,8 @@ std::string TestHttpServer::Request::header(const std::string &name) const
 
 TestHttpServer::TestHttpServer()
 {
-    m_listener = bindLoopback(m_port);
-    if (::listen(m_listener, 128) != 0) {
-        close(m_listener);
-        throw std::runtime_error("listen failed");
-    }
-    int wake[2];
-    if (pipe2(wake, O_CLOEXEC) != 0) {
-        close(m_listener);
-        throw std::runtime_error("pipe failed");
-    }
-    m_wakeRead = wake[0];
-    m_wakeWrite = wake[1];
-    m_listenThread = std::thread([this] { listen(); });
+    m_listener = std::make_unique<LoopbackListener>([this](int socket) { serve(socket); });
+    m_port = m_listener->port();
 }
 
 TestHttpServer::~TestHttpServer()
@@ -141,20 +104,9 @@ TestHttpServer::~TestHttpServer()
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
-        for (Connection &connection : m_connections)
-            shutdown(connection.socket, SHUT_RDWR);
     }
     m_stopped.notify_all();
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t written = write(m_wakeWrite, &byte, 1);
-    m_listenThread.join();
-    for (Connection &connection : m_connections) {
-        connection.thread.join();
-        close(connection.socket);
-    }
-    close(m_listener);
-    close(m_wakeRead);
-    close(m_wakeWrite);
+    m_listener.reset();
 }
 
 void TestHttpServer::addPage(const std::string &path, Page page)
@@ -207,48 +159,7 @@ std::optional<TestHttpServer::Request> TestHttpServer::lastRequest(const std::st
 
 std::uint16_t TestHttpServer::unusedPort()
 {
-    std::uint16_t port = 0;
-    close(bindLoopback(port));
-    return port;
-}
-
-void TestHttpServer::reapFinished()
-{
-    std::lock_guard lock(m_mutex);
-    for (auto c = m_connections.begin(); c != m_connections.end();) {
-        if (c->done) {
-            c->thread.join();
-            close(c->socket);
-            c = m_connections.erase(c);
-        } else {
-            ++c;
-        }
-    }
-}
-
-void TestHttpServer::listen()
-{
-    for (;;) {
-        pollfd fds[2] = {{m_listener, POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
-        if (poll(fds, 2, 1000) < 0 && errno != EINTR)
-            return;
-        if (fds[1].revents)
-            return;
-        reapFinished();
-        if (!(fds[0].revents & POLLIN))
-            continue;
-        const int client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            continue;
-        std::lock_guard lock(m_mutex);
-        if (m_stopping) {
-            close(client);
-            return;
-        }
-        Connection &connection = m_connections.emplace_back();
-        connection.socket = client;
-        connection.thread = std::thread([this, &connection] { serve(connection); });
-    }
+    return LoopbackListener::unusedPort();
 }
 
 bool TestHttpServer::pause(std::chrono::milliseconds duration)
@@ -267,9 +178,8 @@ std::optional<TestHttpServer::Page> TestHttpServer::pageFor(const Request &reque
     return page->second;
 }
 
-void TestHttpServer::serve(Connection &connection)
+void TestHttpServer::serve(int fd)
 {
-    const int fd = connection.socket;
     std::string head;
     char buffer[4096];
     while (head.find("\r\n\r\n") == std::string::npos && head.size() < MaxRequestHeader) {
@@ -325,8 +235,6 @@ void TestHttpServer::serve(Connection &connection)
     // Let the client read the answer before the socket closes.
     while (recv(fd, buffer, sizeof buffer, 0) > 0) {
     }
-    std::lock_guard lock(m_mutex);
-    connection.done = true;
 }
 
 } // namespace trelvane::test

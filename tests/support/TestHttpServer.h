@@ -1,15 +1,15 @@
 #pragma once
 
+#include "LoopbackListener.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -82,29 +82,18 @@ public:
     static std::uint16_t unusedPort();
 
 private:
-    struct Connection {
-        int socket = -1;
-        std::thread thread;
-        bool done = false;
-    };
-
-    void listen();
-    void serve(Connection &connection);
+    void serve(int socket);
     std::optional<Page> pageFor(const Request &request) const;
     bool pause(std::chrono::milliseconds duration);
-    void reapFinished();
 
-    int m_listener = -1;
-    int m_wakeRead = -1;
-    int m_wakeWrite = -1;
     std::uint16_t m_port = 0;
     mutable std::mutex m_mutex;
     std::condition_variable m_stopped;
     bool m_stopping = false;
     std::map<std::string, Page> m_pages;
     std::vector<Request> m_log;
-    std::list<Connection> m_connections;
-    std::thread m_listenThread;
+    // Last: its threads use what comes before.
+    std::unique_ptr<LoopbackListener> m_listener;
 };
 
 } // namespace trelvane::test

@@ -5,14 +5,10 @@
 #include <gnutls/x509.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <ctime>
 #include <sstream>
 #include <stdexcept>
@@ -106,28 +102,6 @@ std::string pemOf(const Certificate &cert)
     return text;
 }
 
-int bindLoopback(std::uint16_t &port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        throw std::runtime_error("socket failed");
-    const int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0 ||
-        ::listen(fd, 128) != 0) {
-        close(fd);
-        throw std::runtime_error("listening on 127.0.0.1 failed");
-    }
-    port = ntohs(address.sin_port);
-    return fd;
-}
-
 bool sendAll(gnutls_session_t session, const std::string &data)
 {
     std::size_t at = 0;
@@ -170,46 +144,28 @@ struct TestTlsServer::Credentials {
 
 TestTlsServer::TestTlsServer(const Options &options)
 {
-    auto credentials = std::make_unique<Credentials>();
+    m_credentials = std::make_unique<Credentials>();
     {
         PrivateKey key;
         Certificate cert;
         makeCertificate(options, key, cert);
         m_certificatePem = pemOf(cert);
-        check(gnutls_certificate_set_x509_key(credentials->credentials, &cert.crt, 1, key.key),
+        check(gnutls_certificate_set_x509_key(m_credentials->credentials, &cert.crt, 1, key.key),
               "gnutls_certificate_set_x509_key");
     }
-    m_listener = bindLoopback(m_port);
-    int wake[2];
-    if (pipe2(wake, O_CLOEXEC) != 0) {
-        close(m_listener);
-        throw std::runtime_error("pipe failed");
-    }
-    m_wakeRead = wake[0];
-    m_wakeWrite = wake[1];
-    m_credentials = credentials.release();
-    m_listenThread = std::thread([this] { listen(); });
+    m_listener = std::make_unique<LoopbackListener>([this](int socket) {
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_connectionCount;
+        }
+        serve(socket);
+    });
+    m_port = m_listener->port();
 }
 
 TestTlsServer::~TestTlsServer()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        for (Connection &connection : m_connections)
-            shutdown(connection.socket, SHUT_RDWR);
-    }
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t written = write(m_wakeWrite, &byte, 1);
-    m_listenThread.join();
-    for (Connection &connection : m_connections) {
-        connection.thread.join();
-        close(connection.socket);
-    }
-    close(m_listener);
-    close(m_wakeRead);
-    close(m_wakeWrite);
-    delete m_credentials;
+    m_listener.reset();
 }
 
 void TestTlsServer::addPage(const std::string &path, Page page)
@@ -242,56 +198,7 @@ int TestTlsServer::connections() const
     return m_connectionCount;
 }
 
-void TestTlsServer::reapFinished()
-{
-    std::lock_guard lock(m_mutex);
-    for (auto c = m_connections.begin(); c != m_connections.end();) {
-        if (c->done) {
-            c->thread.join();
-            close(c->socket);
-            c = m_connections.erase(c);
-        } else {
-            ++c;
-        }
-    }
-}
-
-void TestTlsServer::listen()
-{
-    for (;;) {
-        pollfd fds[2] = {{m_listener, POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
-        if (poll(fds, 2, 1000) < 0 && errno != EINTR)
-            return;
-        if (fds[1].revents)
-            return;
-        reapFinished();
-        if (!(fds[0].revents & POLLIN))
-            continue;
-        const int client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            continue;
-        std::lock_guard lock(m_mutex);
-        if (m_stopping) {
-            close(client);
-            return;
-        }
-        ++m_connectionCount;
-        Connection &connection = m_connections.emplace_back();
-        connection.socket = client;
-        connection.thread = std::thread([this, &connection] {
-            try {
-                serve(connection);
-            } catch (...) {
-                // A session that cannot even be set up is one connection lost; the client
-                // sees it closed.
-            }
-            std::lock_guard lock(m_mutex);
-            connection.done = true;
-        });
-    }
-}
-
-void TestTlsServer::serve(Connection &connection)
+void TestTlsServer::serve(int socket)
 {
     Session tls;
     gnutls_session_t session = tls.session;
@@ -299,7 +206,7 @@ void TestTlsServer::serve(Connection &connection)
     check(gnutls_credentials_set(session, GNUTLS_CRD_CERTIFICATE, m_credentials->credentials),
           "gnutls_credentials_set");
     gnutls_certificate_server_set_request(session, GNUTLS_CERT_IGNORE);
-    gnutls_transport_set_int(session, connection.socket);
+    gnutls_transport_set_int(session, socket);
     gnutls_handshake_set_timeout(session, GNUTLS_DEFAULT_HANDSHAKE_TIMEOUT);
     int result = 0;
     do {
@@ -347,9 +254,9 @@ void TestTlsServer::serve(Connection &connection)
         answer += page.body;
     if (sendAll(session, answer))
         gnutls_bye(session, GNUTLS_SHUT_WR);
-    shutdown(connection.socket, SHUT_WR);
+    shutdown(socket, SHUT_WR);
     // Let the client read the answer before the socket closes.
-    while (recv(connection.socket, buffer, sizeof buffer, 0) > 0) {
+    while (recv(socket, buffer, sizeof buffer, 0) > 0) {
     }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "LoopbackListener.h"
+
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace trelvane::test {
@@ -62,29 +62,17 @@ public:
 
 private:
     struct Credentials;
-    struct Connection {
-        int socket = -1;
-        std::thread thread;
-        bool done = false;
-    };
+    void serve(int socket);
 
-    void listen();
-    void serve(Connection &connection);
-    void reapFinished();
-
-    Credentials *m_credentials = nullptr;
+    std::unique_ptr<Credentials> m_credentials;
     std::string m_certificatePem;
-    int m_listener = -1;
-    int m_wakeRead = -1;
-    int m_wakeWrite = -1;
     std::uint16_t m_port = 0;
     mutable std::mutex m_mutex;
-    bool m_stopping = false;
     int m_connectionCount = 0;
     std::map<std::string, Page> m_pages;
     std::vector<std::string> m_requested;
-    std::list<Connection> m_connections;
-    std::thread m_listenThread;
+    // Last: its threads use what comes before.
+    std::unique_ptr<LoopbackListener> m_listener;
 };
 
 } // namespace trelvane::test
