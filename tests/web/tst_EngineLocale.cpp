@@ -1,13 +1,11 @@
 // Runs under LANG and LC_ALL it_IT.UTF-8 (set where the test is registered): the engine's own
 // texts and GTK's are then Italian.
+#include "BareView.h"
 #include "EngineTestSupport.h"
 #include "TestHttpServer.h"
 #include "WaitUntil.h"
 
-#include "web/WebEngine.h"
-
 #include <gtest/gtest.h>
-#include <gtkmm/window.h>
 
 #include <gtk/gtk.h>
 
@@ -18,7 +16,7 @@
 #include <memory>
 #include <string>
 
-using trelvane::WebEngine;
+using trelvane::test::BareView;
 using trelvane::test::TestHttpServer;
 using trelvane::test::waitUntil;
 
@@ -51,15 +49,9 @@ protected:
             << " is not installed: enable it in /etc/locale.gen and run locale-gen "
                "(tools/setup.sh does)";
         ASSERT_EQ(environment("LC_ALL"), Italian) << "run this test through ctest";
-        m_engine = std::make_unique<WebEngine>("trelvane");
-        ASSERT_TRUE(m_engine->sandboxed());
-        m_view =
-            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_engine->context(),
-                                         "settings", m_engine->settings(), nullptr));
-        m_window = std::make_unique<Gtk::Window>();
-        m_window->set_default_size(640, 480);
-        m_window->add(*Glib::wrap(GTK_WIDGET(m_view)));
-        m_window->show_all();
+        m_bare = std::make_unique<BareView>();
+        ASSERT_TRUE(m_bare->engine.sandboxed());
+        m_view = m_bare->view;
         m_handler = g_signal_connect(m_view, "context-menu", G_CALLBACK(onContextMenu), this);
     }
 
@@ -67,8 +59,7 @@ protected:
     {
         if (m_handler)
             g_signal_handler_disconnect(m_view, m_handler);
-        m_window.reset();
-        m_engine.reset();
+        m_bare.reset();
     }
 
     static gboolean onContextMenu(WebKitWebView *, WebKitContextMenu *menu, GdkEvent *,
@@ -121,8 +112,7 @@ protected:
     }
 
     TestHttpServer server;
-    std::unique_ptr<WebEngine> m_engine;
-    std::unique_ptr<Gtk::Window> m_window;
+    std::unique_ptr<BareView> m_bare;
     WebKitWebView *m_view = nullptr;
     gulong m_handler = 0;
     int m_menus = 0;

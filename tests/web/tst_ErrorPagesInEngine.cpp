@@ -1,19 +1,18 @@
+#include "BareView.h"
 #include "EngineTestSupport.h"
 #include "TestHttpServer.h"
 #include "WaitUntil.h"
 
 #include "web/ErrorPages.h"
-#include "web/WebEngine.h"
 
 #include <gtest/gtest.h>
-#include <gtkmm/window.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 using trelvane::ErrorPages;
-using trelvane::WebEngine;
+using trelvane::test::BareView;
 using trelvane::test::evaluate;
 using trelvane::test::TestHttpServer;
 using trelvane::test::waitUntil;
@@ -31,15 +30,9 @@ class ErrorPagesInEngine : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_engine = std::make_unique<WebEngine>("trelvane");
-        ASSERT_TRUE(m_engine->sandboxed());
-        m_view =
-            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_engine->context(),
-                                         "settings", m_engine->settings(), nullptr));
-        m_window = std::make_unique<Gtk::Window>();
-        m_window->set_default_size(640, 480);
-        m_window->add(*Glib::wrap(GTK_WIDGET(m_view)));
-        m_window->show_all();
+        m_bare = std::make_unique<BareView>();
+        ASSERT_TRUE(m_bare->engine.sandboxed());
+        m_view = m_bare->view;
         m_handlers.push_back(
             g_signal_connect(m_view, "load-failed", G_CALLBACK(onLoadFailed), this));
         m_handlers.push_back(
@@ -51,8 +44,7 @@ protected:
         for (const gulong id : m_handlers)
             g_signal_handler_disconnect(m_view, id);
         g_clear_error(&m_error);
-        m_window.reset();
-        m_engine.reset();
+        m_bare.reset();
     }
 
     static gboolean onLoadFailed(WebKitWebView *, WebKitLoadEvent, const char *uri, GError *error,
@@ -107,8 +99,7 @@ protected:
     }
 
     TestHttpServer server;
-    std::unique_ptr<WebEngine> m_engine;
-    std::unique_ptr<Gtk::Window> m_window;
+    std::unique_ptr<BareView> m_bare;
     WebKitWebView *m_view = nullptr;
     std::vector<gulong> m_handlers;
     GError *m_error = nullptr;

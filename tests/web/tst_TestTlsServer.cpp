@@ -1,16 +1,14 @@
+#include "BareView.h"
 #include "EngineTestSupport.h"
 #include "TestTlsServer.h"
 #include "WaitUntil.h"
 
-#include "web/WebEngine.h"
-
 #include <gtest/gtest.h>
-#include <gtkmm/window.h>
 
 #include <memory>
 #include <string>
 
-using trelvane::WebEngine;
+using trelvane::test::BareView;
 using trelvane::test::TestTlsServer;
 using trelvane::test::waitUntil;
 
@@ -32,16 +30,9 @@ class TestTlsServerInEngine : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
-        m_engine = std::make_unique<WebEngine>("trelvane");
-        ASSERT_TRUE(m_engine->sandboxed());
-        m_view =
-            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_engine->context(),
-                                         "settings", m_engine->settings(), nullptr));
-        m_window = std::make_unique<Gtk::Window>();
-        m_window->set_default_size(640, 480);
-        Gtk::Widget *widget = Glib::wrap(GTK_WIDGET(m_view));
-        m_window->add(*widget);
-        m_window->show_all();
+        m_bare = std::make_unique<BareView>();
+        ASSERT_TRUE(m_bare->engine.sandboxed());
+        m_view = m_bare->view;
         m_handlers.push_back(
             g_signal_connect(m_view, "load-failed-with-tls-errors", G_CALLBACK(onTlsErrors), this));
         m_handlers.push_back(
@@ -53,8 +44,7 @@ protected:
         for (const gulong id : m_handlers)
             g_signal_handler_disconnect(m_view, id);
         g_clear_object(&m_certificate);
-        m_window.reset();
-        m_engine.reset();
+        m_bare.reset();
     }
 
     static gboolean onTlsErrors(WebKitWebView *, const char *uri, GTlsCertificate *certificate,
@@ -86,8 +76,7 @@ protected:
         });
     }
 
-    std::unique_ptr<WebEngine> m_engine;
-    std::unique_ptr<Gtk::Window> m_window;
+    std::unique_ptr<BareView> m_bare;
     WebKitWebView *m_view = nullptr;
     std::vector<gulong> m_handlers;
     int m_tlsFailures = 0;
@@ -121,7 +110,7 @@ TEST_P(TestTlsServerInEngine, EngineRefusesTheCertificateUntilItIsAllowed)
     // Taken up by the TLS handler, the failure is not reported again as a failed load.
     EXPECT_TRUE(m_loadErrors.empty()) << m_loadErrors.front();
 
-    webkit_web_context_allow_tls_certificate_for_host(m_engine->context(), m_certificate,
+    webkit_web_context_allow_tls_certificate_for_host(m_bare->engine.context(), m_certificate,
                                                       "127.0.0.1");
     const int failures = m_tlsFailures;
     // A load refused this way leaves the view with no address of its own to reload.
