@@ -1,15 +1,10 @@
 // The browser window's shortcuts with the real engine (its sandbox on), pages from a server on
 // 127.0.0.1: history, zoom, Esc and the page, printing, finding. Keys are delivered in-process.
+#include "BrowserWindowOnEngine.h"
 #include "EngineTestSupport.h"
-#include "KeyInput.h"
-#include "RecordingReporter.h"
-#include "TestHttpServer.h"
-#include "WaitUntil.h"
 
 #include "browser/frmBrowser.h"
 #include "browser/frmFind.h"
-#include "web/WebEngine.h"
-#include "web/WebKitBrowser.h"
 
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
@@ -29,34 +24,8 @@ constexpr auto NoModifier = GdkModifierType(0);
 constexpr auto Ctrl = GDK_CONTROL_MASK;
 constexpr auto Alt = GDK_MOD1_MASK;
 
-class BrowserKeysEngine : public ::testing::Test {
+class BrowserKeysEngine : public BrowserWindowOnEngine {
 protected:
-    void SetUp() override
-    {
-        m_engine = std::make_unique<trelvane::WebEngine>("trelvane");
-        m_browser = std::make_unique<trelvane::WebKitBrowser>(*m_engine, m_reporter);
-        form = std::make_unique<trelvane::frmBrowser>(*m_browser, m_reporter);
-        form->Load();
-        ASSERT_TRUE(waitUntil([this] { return form->get_mapped(); }));
-        trelvane::test::giveFocus(*form);
-        // The control makes its view once the window shows, and starts the engine with it.
-        ASSERT_TRUE(waitUntil([this] {
-            return !dynamic_cast<Gtk::Container &>(m_browser->widget()).get_children().empty();
-        }));
-        ASSERT_TRUE(waitUntil([this] { return !webkit_web_view_is_loading(view()); }));
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        m_browser.reset();
-        m_engine.reset();
-        EXPECT_TRUE(m_reporter.reports.empty())
-            << "failures reported: " << m_reporter.reports.front();
-    }
-
-    trelvane::WebKitBrowser &browser() { return *m_browser; }
-    WebKitWebView *view() { return m_browser->view(); }
     Gtk::Entry &entry() { return *form->cboAddress.get_entry(); }
 
     void key(guint keyval, GdkModifierType state = NoModifier)
@@ -86,14 +55,6 @@ protected:
     {
         return evaluate(view(), "document.body.dataset.keys || ''").value_or("?");
     }
-
-    trelvane::test::TestHttpServer server;
-    std::unique_ptr<trelvane::frmBrowser> form;
-
-private:
-    RecordingReporter m_reporter;
-    std::unique_ptr<trelvane::WebEngine> m_engine;
-    std::unique_ptr<trelvane::WebKitBrowser> m_browser;
 };
 
 TEST_F(BrowserKeysEngine, AltLeftAfterTwoLoadsGoesBackAndAltRightForward)

@@ -1,6 +1,7 @@
 // Full screen on the display with a window manager: F11 over a fake web control, and a page's
 // own full screen with the real engine (its sandbox on), left with Esc.
 #include "BrowserWindow.h"
+#include "BrowserWindowOnEngine.h"
 #include "EngineTestSupport.h"
 #include "KeyInput.h"
 #include "RecordingReporter.h"
@@ -8,8 +9,6 @@
 #include "WaitUntil.h"
 
 #include "browser/frmBrowser.h"
-#include "web/WebEngine.h"
-#include "web/WebKitBrowser.h"
 
 #include <gtest/gtest.h>
 #include <gtkmm/entry.h>
@@ -55,20 +54,13 @@ TEST(frmBrowserFullScreen, F11TogglesTheWindow)
     EXPECT_EQ(w.box().get_entry_text(), "Combo1");
 }
 
-class PageFullScreen : public ::testing::Test {
+class PageFullScreen : public BrowserWindowOnEngine {
 protected:
     void SetUp() override
     {
-        m_engine = std::make_unique<trelvane::WebEngine>("trelvane");
-        m_browser = std::make_unique<trelvane::WebKitBrowser>(*m_engine, m_reporter);
-        form = std::make_unique<trelvane::frmBrowser>(*m_browser, m_reporter);
-        form->Load();
-        ASSERT_TRUE(waitUntil([this] { return form->get_mapped(); }));
-        trelvane::test::giveFocus(*form);
-        ASSERT_TRUE(waitUntil([this] {
-            return !dynamic_cast<Gtk::Container &>(m_browser->widget()).get_children().empty();
-        }));
-        ASSERT_TRUE(waitUntil([this] { return !webkit_web_view_is_loading(view()); }));
+        BrowserWindowOnEngine::SetUp();
+        if (HasFatalFailure())
+            return;
         server.addPage("/video.html", "<title>Video</title><div id='v'>video</div>");
         Gtk::Entry &entry = *form->cboAddress.get_entry();
         entry.grab_focus();
@@ -78,17 +70,7 @@ protected:
             [this] { return !form->timTimer.enabled() && form->get_title() == "Video"; }));
     }
 
-    void TearDown() override
-    {
-        form.reset();
-        m_browser.reset();
-        m_engine.reset();
-        EXPECT_TRUE(m_reporter.reports.empty())
-            << "failures reported: " << m_reporter.reports.front();
-    }
-
-    WebKitWebView *view() { return m_browser->view(); }
-    void focusPage() { m_browser->focusPage(); }
+    void focusPage() { browser().focusPage(); }
     std::string fullScreenElement()
     {
         return evaluate(view(), "document.fullscreenElement ? document.fullscreenElement.id : ''")
@@ -99,14 +81,6 @@ protected:
     {
         evaluate(view(), "document.getElementById('v').requestFullscreen(); 1");
     }
-
-    trelvane::test::TestHttpServer server;
-    std::unique_ptr<trelvane::frmBrowser> form;
-
-private:
-    RecordingReporter m_reporter;
-    std::unique_ptr<trelvane::WebEngine> m_engine;
-    std::unique_ptr<trelvane::WebKitBrowser> m_browser;
 };
 
 TEST_F(PageFullScreen, MakesTheWindowFullScreenAndEscLeavesIt)
