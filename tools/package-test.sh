@@ -39,15 +39,7 @@ trap 'exit 130' INT TERM HUP
 echo "== Tools"
 tools=(debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream inotify-tools x11-utils
        xvfb xauth openbox python3 man-db)
-missing=()
-for package in "${tools[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
-        || missing+=("$package")
-done
-if ((${#missing[@]})); then
-    $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
-fi
+tools/install-missing.sh "${tools[@]}"
 
 echo "== Build"
 source_dir="$work/trelvane"

@@ -13,15 +13,7 @@ packages=(cmake ninja-build g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-de
           man-db python3 libglib2.0-dev-bin)
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
-        || missing+=("$package")
-done
-if ((${#missing[@]})); then
-    $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
-fi
+tools/install-missing.sh "${packages[@]}"
 
 # The engine's and GTK's own texts are Italian on an Italian locale; the tests check it.
 if ! locale -a 2>/dev/null | grep -qix 'it_IT.utf-\?8'; then
