@@ -1,5 +1,7 @@
 #include "AddressResolver.h"
 
+#include "GText.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -10,11 +12,6 @@
 namespace trelvane {
 
 namespace {
-
-struct GFreeDeleter {
-    void operator()(void *p) const { g_free(p); }
-};
-using GString = std::unique_ptr<char, GFreeDeleter>;
 
 bool isBlank(char c)
 {
@@ -121,7 +118,7 @@ constexpr std::array<std::string_view, 5> PassingSchemes = {"http", "https", "fi
 
 std::string AddressResolver::searchFor(const std::string &query)
 {
-    const GString escaped(g_uri_escape_string(query.c_str(), nullptr, FALSE));
+    const GText escaped(g_uri_escape_string(query.c_str(), nullptr, FALSE));
     return SearchPage + "?q=" + escaped.get();
 }
 
@@ -135,8 +132,8 @@ std::string AddressResolver::resolve(const std::string &typed)
         std::string path = text;
         if (path.front() == '~')
             path = std::string(g_get_home_dir()) + path.substr(1);
-        const GString canonical(g_canonicalize_filename(path.c_str(), nullptr));
-        const GString uri(g_filename_to_uri(canonical.get(), nullptr, nullptr));
+        const GText canonical(g_canonicalize_filename(path.c_str(), nullptr));
+        const GText uri(g_filename_to_uri(canonical.get(), nullptr, nullptr));
         return uri ? uri.get() : std::string();
     }
 

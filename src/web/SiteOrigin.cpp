@@ -1,5 +1,7 @@
 #include "SiteOrigin.h"
 
+#include "GText.h"
+
 #include <glib.h>
 
 #include <memory>
@@ -7,11 +9,6 @@
 namespace trelvane {
 
 namespace {
-
-struct GFreeDeleter {
-    void operator()(void *p) const { g_free(p); }
-};
-using GText = std::unique_ptr<char, GFreeDeleter>;
 
 struct UriDeleter {
     void operator()(GUri *uri) const { g_uri_unref(uri); }

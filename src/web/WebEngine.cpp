@@ -1,5 +1,6 @@
 #include "WebEngine.h"
 
+#include "GText.h"
 #include "GlRenderer.h"
 
 #include <glib/gstdio.h>
@@ -9,11 +10,6 @@
 namespace trelvane {
 
 namespace {
-
-struct GFreeDeleter {
-    void operator()(void *p) const { g_free(p); }
-};
-using GText = std::unique_ptr<char, GFreeDeleter>;
 
 std::string inDirectory(const char *base, const std::string &appName)
 {

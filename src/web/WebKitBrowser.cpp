@@ -2,6 +2,7 @@
 
 #include "AddressResolver.h"
 #include "ErrorPages.h"
+#include "GText.h"
 #include "PageDialog.h"
 #include "WebEngine.h"
 #include "failure/Failure.h"
@@ -16,11 +17,6 @@
 namespace trelvane {
 
 namespace {
-
-struct GFreeDeleter {
-    void operator()(void *p) const { g_free(p); }
-};
-using GText = std::unique_ptr<char, GFreeDeleter>;
 
 constexpr const char *ActionScheme = "trelvane-action:";
 
