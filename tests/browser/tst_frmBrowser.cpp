@@ -1,6 +1,7 @@
 // The browser window over a fake web control: layout, start-up, navigation from the address box
 // and the toolbar, the busy caption and the address history. Keys are delivered in-process.
 #include "BrowserWindow.h"
+#include "ScrollInput.h"
 
 #include "failure/MessageBox.h"
 #include "failure/MessageBoxReporter.h"
@@ -18,6 +19,7 @@
 using namespace std::chrono_literals;
 using trelvane::frmBrowser;
 using trelvane::TwipsRect;
+using trelvane::test::scrollOver;
 using trelvane::test::waitUntil;
 using Strings = std::vector<std::string>;
 
@@ -54,24 +56,6 @@ GtkWidget *arrowButton(Gtk::ComboBox &box)
     GtkWidget *found = nullptr;
     gtk_container_forall(GTK_CONTAINER(box.gobj()), findToggleButton, &found);
     return found;
-}
-
-// A wheel step over the widget, delivered as GTK delivers one: to the widget, then its parents.
-void scrollOver(GtkWidget *widget, GdkScrollDirection direction)
-{
-    GdkWindow *window = gtk_widget_get_window(widget);
-    GdkEvent *event = gdk_event_new(GDK_SCROLL);
-    event->scroll.window = GDK_WINDOW(g_object_ref(window));
-    event->scroll.time = GDK_CURRENT_TIME;
-    event->scroll.direction = direction;
-    event->scroll.x = 4;
-    event->scroll.y = 4;
-    if (direction == GDK_SCROLL_SMOOTH)
-        event->scroll.delta_y = 1;
-    gdk_event_set_device(
-        event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
-    gtk_propagate_event(widget, event);
-    gdk_event_free(event);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "BrowserFixture.h"
+#include "ScrollInput.h"
 
 #include "failure/Failure.h"
 
@@ -650,27 +651,6 @@ TEST_F(WebKitBrowserTest, AddressOnABlockedPortShowsWhyInsteadOfAnEmptyPage)
     EXPECT_FALSE(contains(events, "NavigateComplete about:blank"));
     EXPECT_TRUE(contains(events, "NavigateComplete " + address));
 }
-
-namespace {
-
-void scrollOver(GtkWidget *widget, GdkScrollDirection direction, double deltaY, guint state)
-{
-    GdkWindow *window = gtk_widget_get_window(widget);
-    GdkEvent *event = gdk_event_new(GDK_SCROLL);
-    event->scroll.window = GDK_WINDOW(g_object_ref(window));
-    event->scroll.time = GDK_CURRENT_TIME;
-    event->scroll.direction = direction;
-    event->scroll.delta_y = deltaY;
-    event->scroll.x = 10;
-    event->scroll.y = 10;
-    event->scroll.state = state;
-    gdk_event_set_device(
-        event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-}
-
-} // namespace
 
 TEST_F(WebKitBrowserTest, CtrlWithTheWheelZoomsThePage)
 {
