@@ -17,7 +17,7 @@ public:
     AuthenticationDialog();
 
     struct Question {
-        // "host:port"
+        // As the address shows it: "example.org", "127.0.0.1:8080"
         std::string site;
         std::string realm;
         bool proxy = false;
@@ -26,7 +26,8 @@ public:
         bool plainText = false;
         std::string user;
     };
-    // Shown for that question, with an empty password.
+    // Shown for that question, with an empty password; the focus is in the password field
+    // when the user name is known.
     void ask(const Question &question);
 
     std::string user() const;

@@ -24,7 +24,23 @@ bool asksForPassword(WebKitAuthenticationScheme scheme)
     }
 }
 
+// Which question a user name was given for: the same site, realm and kind of server.
+std::string questionKey(const std::string &site, const std::string &realm, bool proxy)
+{
+    return (proxy ? "proxy " : "server ") + site + '\n' + realm;
+}
+
 } // namespace
+
+std::string AuthenticationRequests::siteName(const std::string &scheme, const std::string &host,
+                                             unsigned port)
+{
+    const std::string shown = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+    const unsigned standard = scheme == "https" ? 443 : scheme == "http" ? 80 : 0;
+    if (port == 0 || port == standard)
+        return shown;
+    return shown + ":" + std::to_string(port);
+}
 
 AuthenticationRequests::AuthenticationRequests(FailureReporter &reporter,
                                                std::function<Gtk::Window *()> owner)
@@ -65,24 +81,35 @@ void AuthenticationRequests::askFirst()
                        [this](int response) { onResponse(response); });
 
     AuthenticationDialog::Question question;
+    std::string scheme;
+    bool hasOrigin = false;
+    if (WebKitSecurityOrigin *origin = webkit_authentication_request_get_security_origin(request)) {
+        const char *protocol = webkit_security_origin_get_protocol(origin);
+        scheme = protocol ? protocol : "";
+        hasOrigin = true;
+        webkit_security_origin_unref(origin);
+    }
     const char *host = webkit_authentication_request_get_host(request);
-    question.site = std::string(host ? host : "") + ":" +
-                    std::to_string(webkit_authentication_request_get_port(request));
+    question.site =
+        siteName(scheme, host ? host : "", webkit_authentication_request_get_port(request));
     const char *realm = webkit_authentication_request_get_realm(request);
     question.realm = realm ? realm : "";
     question.proxy = webkit_authentication_request_is_for_proxy(request);
     question.retry = webkit_authentication_request_is_retry(request);
-    if (WebKitSecurityOrigin *origin = webkit_authentication_request_get_security_origin(request)) {
-        question.plainText = webkit_authentication_request_get_scheme(request) ==
-                                 WEBKIT_AUTHENTICATION_SCHEME_HTTP_BASIC &&
-                             g_strcmp0(webkit_security_origin_get_protocol(origin), "https") != 0;
-        webkit_security_origin_unref(origin);
-    }
+    question.plainText = webkit_authentication_request_get_scheme(request) ==
+                             WEBKIT_AUTHENTICATION_SCHEME_HTTP_BASIC &&
+                         hasOrigin && scheme != "https";
     if (WebKitCredential *proposed =
             webkit_authentication_request_get_proposed_credential(request)) {
         const char *user = webkit_credential_get_username(proposed);
         question.user = user ? user : "";
         webkit_credential_free(proposed);
+    }
+    m_askedFor = questionKey(question.site, question.realm, question.proxy);
+    if (question.user.empty() && question.retry) {
+        const auto given = m_users.find(m_askedFor);
+        if (given != m_users.end())
+            question.user = given->second;
     }
     m_dialog->ask(question);
 }
@@ -98,6 +125,7 @@ void AuthenticationRequests::onResponse(int response)
     m_requests.pop_front();
     g_signal_handler_disconnect(pending.request, pending.cancelled);
     if (response == Gtk::RESPONSE_OK) {
+        m_users[m_askedFor] = m_dialog->user();
         WebKitCredential *credential =
             webkit_credential_new(m_dialog->user().c_str(), m_dialog->password().c_str(),
                                   WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);

@@ -4,7 +4,9 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace Gtk {
 class Window;
@@ -34,6 +36,10 @@ public:
     // Requests taken and not answered yet.
     std::size_t pending() const { return m_requests.size(); }
 
+    // The site as its address shows it: the host ("[::1]" for an IPv6 one), with ":port"
+    // only when the port is given (not 0) and is not the scheme's default.
+    static std::string siteName(const std::string &scheme, const std::string &host, unsigned port);
+
 private:
     struct Pending {
         WebKitAuthenticationRequest *request = nullptr;
@@ -53,6 +59,10 @@ private:
     std::unique_ptr<AuthenticationDialog> m_dialog;
     // The one before, hidden: it may still be emitting its response.
     std::unique_ptr<AuthenticationDialog> m_spent;
+    // The user name last sent for each question (site, realm, proxy or not), for this session:
+    // asked again after a wrong password, the engine proposes none, and the name stays.
+    std::map<std::string, std::string> m_users;
+    std::string m_askedFor;
 };
 
 } // namespace trelvane

@@ -3,6 +3,7 @@
 #include "BrowserFixture.h"
 #include "KeyInput.h"
 #include "PageDialogs.h"
+#include "web/AuthenticationRequests.h"
 
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/entry.h>
@@ -375,6 +376,33 @@ protected:
 
 } // namespace
 
+TEST(AuthenticationSite, IsNamedAsItsAddressShowsIt)
+{
+    const struct {
+        const char *scheme;
+        const char *host;
+        unsigned port;
+        const char *shown;
+    } cases[] = {
+        // The engine gives 0 for the scheme's default port.
+        {"http", "127.0.0.1", 0, "127.0.0.1"},
+        {"http", "example.org", 80, "example.org"},
+        {"https", "example.org", 443, "example.org"},
+        {"https", "example.org", 0, "example.org"},
+        {"http", "127.0.0.1", 8080, "127.0.0.1:8080"},
+        {"https", "example.org", 80, "example.org:80"},
+        {"http", "example.org", 443, "example.org:443"},
+        {"https", "example.org", 8443, "example.org:8443"},
+        {"http", "::1", 0, "[::1]"},
+        {"http", "::1", 8080, "[::1]:8080"},
+        {"ftp", "example.org", 21, "example.org:21"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(AuthenticationRequests::siteName(c.scheme, c.host, c.port), c.shown)
+            << c.scheme << " " << c.host << " " << c.port;
+    }
+}
+
 TEST_F(AuthenticationTest, RightPasswordLoadsThePage)
 {
     browser().Navigate(guarded.url("/riservata.html"));
@@ -409,7 +437,10 @@ TEST_F(AuthenticationTest, WrongPasswordIsAskedAgainAndSaysSo)
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(waitUntil([&] { return shownTexts(*dialog) == expectedTexts(true); }))
         << ::testing::PrintToString(shownTexts(*dialog));
+    // The name stays; only the password is to be typed again.
+    EXPECT_EQ(named<Gtk::Entry>(*dialog, "user").get_text(), "utente");
     EXPECT_EQ(named<Gtk::Entry>(*dialog, "password").get_text(), "");
+    EXPECT_TRUE(named<Gtk::Entry>(*dialog, "password").is_focus());
     fill(*dialog, "utente", "segreto");
     ASSERT_TRUE(press(*dialog, "Accedi"));
     ASSERT_TRUE(shows("Riservata"));
