@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,7 +125,33 @@ int createExclusive(const std::string &path, DownloadName::FileId &id)
 constexpr unsigned MaxNumber = 100000;
 constexpr std::size_t MaxExtension = 32;
 
+// What a compressed tar archive ends in after ".tar", and the compressors' own short forms
+// are single extensions already (".tgz").
+bool isCompression(const std::string &suffix)
+{
+    static const char *const compressions[] = {"gz",  "bz2", "xz", "zst", "lz",  "lzma", "lz4",
+                                               "lzo", "z",   "br", "sz",  "lrz", "zstd"};
+    for (const char *compression : compressions) {
+        if (g_ascii_strcasecmp(suffix.c_str(), compression) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+std::size_t DownloadName::extensionAt(const std::string &name)
+{
+    const std::size_t dot = name.rfind('.');
+    // A leading dot belongs to the name.
+    if (dot == std::string::npos || dot == 0)
+        return name.size();
+    constexpr std::string_view Tar = ".tar";
+    if (dot > Tar.size() && isCompression(name.substr(dot + 1)) &&
+        g_ascii_strncasecmp(name.c_str() + dot - Tar.size(), Tar.data(), Tar.size()) == 0)
+        return dot - Tar.size();
+    return dot;
+}
 
 std::string DownloadName::safe(const std::string &suggested)
 {
@@ -139,9 +166,8 @@ std::string DownloadName::safe(const std::string &suggested)
     }
     std::string name = trimmed(clean);
     if (name.size() > MaxBytes) {
-        const std::size_t dot = name.rfind('.');
-        const bool keepsExtension =
-            dot != std::string::npos && dot > 0 && name.size() - dot <= MaxExtension;
+        const std::size_t dot = extensionAt(name);
+        const bool keepsExtension = dot < name.size() && name.size() - dot <= MaxExtension;
         const std::string extension = keepsExtension ? name.substr(dot) : std::string();
         const std::string stem = keepsExtension ? name.substr(0, dot) : name;
         name = trimmed(cut(stem, MaxBytes - extension.size())) + extension;
@@ -153,11 +179,8 @@ std::string DownloadName::numbered(const std::string &name, unsigned n)
 {
     if (n == 0)
         return name;
-    const std::size_t dot = name.rfind('.');
-    const bool hasExtension = dot != std::string::npos && dot > 0;
-    const std::string stem = hasExtension ? name.substr(0, dot) : name;
-    const std::string extension = hasExtension ? name.substr(dot) : std::string();
-    return stem + " (" + std::to_string(n) + ")" + extension;
+    const std::size_t dot = extensionAt(name);
+    return name.substr(0, dot) + " (" + std::to_string(n) + ")" + name.substr(dot);
 }
 
 std::string DownloadName::directory()

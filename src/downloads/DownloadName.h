@@ -23,9 +23,13 @@ public:
     // extension kept; "download" when nothing is left.
     static std::string safe(const std::string &suggested);
 
-    // "nome.ext" for 0, "nome (n).ext" after; "archivio.tar.gz" numbers as "archivio.tar (1).gz",
-    // and a leading dot belongs to the name.
+    // "nome.ext" for 0, "nome (n).ext" after; a compressed tar archive keeps its two
+    // extensions together ("archivio (1).tar.gz"), and a leading dot belongs to the name.
     static std::string numbered(const std::string &name, unsigned n);
+
+    // Where the name's extension starts: the last dot, or ".tar" before a compressor's
+    // extension (".tar.gz", ".tar.xz", ".tar.zst", ...); the name's length when it has none.
+    static std::size_t extensionAt(const std::string &name);
 
     // The user's download folder (XDG), made when it is missing; the home folder when the
     // user has none configured.

@@ -18,11 +18,6 @@ std::string inDirectory(const char *base, const std::string &appName)
     return path.get();
 }
 
-bool isDirectory(const char *path)
-{
-    return path && g_file_test(path, G_FILE_TEST_IS_DIR);
-}
-
 } // namespace
 
 bool WebEngine::wantsCompositing()
@@ -45,42 +40,13 @@ bool WebEngine::canSandbox()
     return true;
 }
 
-std::string WebEngine::unusedFileName(const std::string &directory, const std::string &name)
-{
-    const std::size_t dot = name.rfind('.');
-    // "archive.tar.gz" keeps ".gz" only; a leading dot is part of the name.
-    const bool hasExtension = dot != std::string::npos && dot > 0;
-    const std::string stem = hasExtension ? name.substr(0, dot) : name;
-    const std::string extension = hasExtension ? name.substr(dot) : std::string();
-    for (unsigned n = 0;; ++n) {
-        const std::string candidate =
-            n == 0 ? name : stem + " (" + std::to_string(n) + ")" + extension;
-        const GText path(g_build_filename(directory.c_str(), candidate.c_str(), nullptr));
-        if (!g_file_test(path.get(), G_FILE_TEST_EXISTS) &&
-            !g_file_test((std::string(path.get()) + ".wkdownload").c_str(), G_FILE_TEST_EXISTS))
-            return path.get();
-    }
-}
-
-gboolean WebEngine::onDecideDestination(WebKitDownload *download, gchar *suggested, gpointer)
-{
-    // The engine's own choice deletes a file that is already there under the same name.
-    const char *special = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    const std::string directory = isDirectory(special) ? special : g_get_home_dir();
-    const GText base(g_path_get_basename(suggested && *suggested ? suggested : "download"));
-    std::string name = base.get();
-    if (name == "." || name == ".." || name == G_DIR_SEPARATOR_S)
-        name = "download";
-    webkit_download_set_allow_overwrite(download, FALSE);
-    webkit_download_set_destination(download, unusedFileName(directory, name).c_str());
-    return TRUE;
-}
-
 void WebEngine::onDownloadStarted(WebKitWebContext *, WebKitDownload *download, gpointer self)
 {
     auto *engine = static_cast<WebEngine *>(self);
+    // Left to itself the engine would delete a file already there under the same name: a
+    // download goes on only where it is named and followed.
     if (engine->m_downloadStarted.empty()) {
-        g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), nullptr);
+        webkit_download_cancel(download);
         return;
     }
     try {

@@ -12,8 +12,8 @@ namespace trelvane {
 // the sandbox, website data (cookies included) kept under the application's own data and cache
 // directories, Italian first in Accept-Language, no accelerated compositing where GL renders
 // in software, and downloads that never replace an existing file. Views take their context and
-// settings from here. Downloads go to whoever listens to signal_downloadStarted; with no one
-// listening, each goes to a name that no file has yet in the download folder.
+// settings from here. Downloads go to whoever listens to signal_downloadStarted, which names
+// them; with no one listening, a download is cancelled.
 class WebEngine {
 public:
     // The application's name names its data and cache directories.
@@ -38,8 +38,6 @@ public:
     // The web processes can be sandboxed: bubblewrap is there, and so is the D-Bus proxy
     // when a session bus is in use. Without them the engine aborts the program.
     static bool canSandbox();
-    // A file name in the directory that no file has yet: "name.ext", "name (1).ext", ...
-    static std::string unusedFileName(const std::string &directory, const std::string &name);
 
     // A download has started, from any view of the context. A handler connects to the
     // download before it returns, decide-destination included; a handler that throws has the
@@ -47,7 +45,6 @@ public:
     sigc::signal<void(WebKitDownload *)> &signal_downloadStarted() { return m_downloadStarted; }
 
 private:
-    static gboolean onDecideDestination(WebKitDownload *download, gchar *suggested, gpointer);
     static void onDownloadStarted(WebKitWebContext *, WebKitDownload *download, gpointer);
 
     std::string m_dataDirectory;

@@ -79,20 +79,48 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{longStem + ".txt", std::string(226, 'a') + ".txt"},
         NameCase{"x" + repeated(e_grave, 148) + ".pdf", "x" + repeated(e_grave, 112) + ".pdf"},
         NameCase{std::string(300, 'b'), std::string(230, 'b')},
+        NameCase{longStem + ".tar.gz", std::string(223, 'a') + ".tar.gz"},
         // An "extension" that long is part of the name.
         NameCase{"aaaaaaaaaa." + std::string(300, 'e'), "aaaaaaaaaa." + std::string(219, 'e')},
         NameCase{std::string(221, 'c') + "     .txt", std::string(221, 'c') + "     .txt"},
         NameCase{std::string(226, 'd') + "    x.txt", std::string(226, 'd') + ".txt"}),
     [](const ::testing::TestParamInfo<NameCase> &info) { return std::to_string(info.index); });
 
-TEST(DownloadName, NumbersBeforeTheLastExtension)
+TEST(DownloadName, NumbersBeforeTheExtension)
 {
-    EXPECT_EQ(DownloadName::numbered("nome.ext", 0), "nome.ext");
-    EXPECT_EQ(DownloadName::numbered("nome.ext", 1), "nome (1).ext");
-    EXPECT_EQ(DownloadName::numbered("nome.ext", 12), "nome (12).ext");
-    EXPECT_EQ(DownloadName::numbered("archivio.tar.gz", 2), "archivio.tar (2).gz");
-    EXPECT_EQ(DownloadName::numbered("README", 1), "README (1)");
-    EXPECT_EQ(DownloadName::numbered(".profile", 1), ".profile (1)");
+    const struct {
+        const char *name;
+        unsigned n;
+        const char *numbered;
+    } cases[] = {
+        {"nome.ext", 0, "nome.ext"},
+        {"nome.ext", 1, "nome (1).ext"},
+        {"nome.ext", 12, "nome (12).ext"},
+        {"README", 1, "README (1)"},
+        {".profile", 1, ".profile (1)"},
+        {"a.b.c", 1, "a.b (1).c"},
+        // A compressed tar archive unpacks by its two extensions.
+        {"rapporto.tar.gz", 0, "rapporto.tar.gz"},
+        {"rapporto.tar.gz", 1, "rapporto (1).tar.gz"},
+        {"archivio.tar.bz2", 2, "archivio (2).tar.bz2"},
+        {"archivio.tar.xz", 1, "archivio (1).tar.xz"},
+        {"archivio.tar.zst", 1, "archivio (1).tar.zst"},
+        {"archivio.tar.lz", 1, "archivio (1).tar.lz"},
+        {"archivio.tar.lzma", 1, "archivio (1).tar.lzma"},
+        {"archivio.tar.lz4", 1, "archivio (1).tar.lz4"},
+        {"archivio.tar.Z", 1, "archivio (1).tar.Z"},
+        {"ARCHIVIO.TAR.GZ", 1, "ARCHIVIO (1).TAR.GZ"},
+        {"linux-6.1.tar.xz", 3, "linux-6.1 (3).tar.xz"},
+        {"archivio.tar", 1, "archivio (1).tar"},
+        {"archivio.tgz", 1, "archivio (1).tgz"},
+        // Only after ".tar": other double extensions keep the last one alone.
+        {"foto.jpg.gz", 1, "foto.jpg (1).gz"},
+        {"archivio.star.gz", 1, "archivio.star (1).gz"},
+        {"archivio.tar.pdf", 1, "archivio.tar (1).pdf"},
+        {"tar.gz", 1, "tar (1).gz"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DownloadName::numbered(c.name, c.n), c.numbered) << c.name << " " << c.n;
 }
 
 TEST(DownloadName, ReservesANameNoFileHasWithAnEmptyFile)

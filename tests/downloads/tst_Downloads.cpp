@@ -63,6 +63,19 @@ TEST_F(DownloadsTest, AnExistingNameKeepsTheOldFileByteForByte)
     EXPECT_FALSE(browser().Busy());
 }
 
+TEST_F(DownloadsTest, ASecondArchiveKeepsItsTwoExtensionsTogether)
+{
+    server.addPage("/rapporto", attachment("archivio", "attachment; filename=\"rapporto.tar.gz\""));
+    for (std::size_t n = 0; n < 2; ++n) {
+        browser().Navigate(server.typed("/rapporto"));
+        Download *download = nth(n);
+        ASSERT_TRUE(download);
+        ASSERT_TRUE(ends(*download, Download::State::Finished)) << download->failure();
+        ASSERT_TRUE(settles());
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"rapporto (1).tar.gz", "rapporto.tar.gz"}));
+}
+
 TEST_F(DownloadsTest, HostileNamesLandInsideTheDownloadFolder)
 {
     const struct {

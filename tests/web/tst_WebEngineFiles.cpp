@@ -1,4 +1,3 @@
-#include "TempDir.h"
 #include "web/GlRenderer.h"
 #include "web/WebEngine.h"
 
@@ -6,7 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 using trelvane::GlRenderer;
@@ -43,24 +41,6 @@ private:
 };
 
 } // namespace
-
-TEST(WebEngine, DownloadNameNeverReplacesAFile)
-{
-    const trelvane::test::TempDir dir;
-    const auto in = [&](const char *name) { return dir.file(name); };
-    EXPECT_EQ(WebEngine::unusedFileName(dir.path(), "report.txt"), in("report.txt"));
-    dir.write("report.txt", "x");
-    EXPECT_EQ(WebEngine::unusedFileName(dir.path(), "report.txt"), in("report (1).txt"));
-    dir.write("report (1).txt", "x");
-    EXPECT_EQ(WebEngine::unusedFileName(dir.path(), "report.txt"), in("report (2).txt"));
-    // A download in progress holds its name too.
-    dir.write("data.bin.wkdownload", "x");
-    EXPECT_EQ(WebEngine::unusedFileName(dir.path(), "data.bin"), in("data (1).bin"));
-    dir.write("README", "x");
-    EXPECT_EQ(WebEngine::unusedFileName(dir.path(), "README"), in("README (1)"));
-    dir.write(".profile", "x");
-    EXPECT_EQ(WebEngine::unusedFileName(dir.path(), ".profile"), in(".profile (1)"));
-}
 
 TEST(GlRenderer, TellsSoftwareRenderersByName)
 {

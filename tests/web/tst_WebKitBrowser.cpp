@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <filesystem>
 #include <fstream>
 #include <glib.h>
 #include <netinet/in.h>
@@ -490,7 +491,7 @@ TEST_F(WebKitBrowserTest, SearchGoesToTheSearchPage)
     ASSERT_TRUE(settles());
 }
 
-TEST_F(WebKitBrowserTest, DownloadEndsNotBusyAndKeepsAnExistingFile)
+TEST_F(WebKitBrowserTest, DownloadNobodyFollowsEndsNotBusyAndWritesNothing)
 {
     const std::string home = g_get_home_dir();
     std::ofstream(home + "/report.txt") << "mio";
@@ -501,21 +502,34 @@ TEST_F(WebKitBrowserTest, DownloadEndsNotBusyAndKeepsAnExistingFile)
     server.addPage("/report.txt", report);
     load("/a.html", "Pagina A");
 
+    // No download manager listens: the download is cancelled as it starts.
+    bool ended = false;
+    const gulong started = g_signal_connect(
+        engine().context(), "download-started",
+        G_CALLBACK(+[](WebKitWebContext *, WebKitDownload *download, gpointer ended) {
+            g_signal_connect(download, "finished",
+                             G_CALLBACK(+[](WebKitDownload *, gpointer ended) {
+                                 *static_cast<bool *>(ended) = true;
+                             }),
+                             ended);
+        }),
+        &ended);
     browser().Navigate(server.typed("/report.txt"));
+    EXPECT_TRUE(waitUntil([&] { return ended; }));
+    g_signal_handler_disconnect(engine().context(), started);
     ASSERT_TRUE(settles());
     EXPECT_EQ(browser().LocationURL(), server.url("/a.html"));
-    const std::string copy = home + "/report (1).txt";
-    ASSERT_TRUE(waitUntil([&] {
-        std::ifstream in(copy);
-        std::string text;
-        std::getline(in, text);
-        return text == "dal server";
-    }));
+    EXPECT_FALSE(browser().Busy());
     std::ifstream mine(home + "/report.txt");
     std::string text;
     std::getline(mine, text);
     EXPECT_EQ(text, "mio");
-    EXPECT_FALSE(browser().Busy());
+    std::vector<std::string> reports;
+    for (const auto &entry : std::filesystem::directory_iterator(home)) {
+        if (entry.path().filename().string().starts_with("report"))
+            reports.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(reports, std::vector<std::string>{"report.txt"});
 }
 
 namespace {
