@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 build="${TRELVANE_FUZZ_BUILD_DIR:-build-fuzz}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTRELVANE_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+    -DTRELVANE_FUZZ=ON -DTRELVANE_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target fuzz_tips fuzz_regfile fuzz_regvalue
 mkdir -p "$build/findings"
 for target in tips regfile regvalue; do

@@ -6,7 +6,8 @@
 #  3. each fuzz target for $TRELVANE_FUZZ_SECONDS seconds (60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
+# Here, and only here (and in CI, which runs this), a warning stops the build.
+tools/setup.sh -DTRELVANE_WERROR=ON
 jobs=$(nproc)
 
 log=$(mktemp)
@@ -18,7 +19,8 @@ tools/with-x.sh ctest --test-dir "${TRELVANE_BUILD_DIR:-build}" --output-on-fail
 
 echo "== Test suite under ASan and UBSan"
 sanitized="${TRELVANE_SANITIZE_BUILD_DIR:-build-sanitize}"
-cmake -S . -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVANE_SANITIZE=ON >/dev/null
+cmake -S . -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVANE_SANITIZE=ON \
+    -DTRELVANE_WERROR=ON >/dev/null
 cmake --build "$sanitized"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0 \
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer.supp:print_suppressions=0" \

@@ -12,12 +12,26 @@ using trelvane::TwipsRect;
 using trelvane::test::drainEvents;
 using trelvane::test::waitUntil;
 
+namespace {
+
+// "p<n>.example", built by appending: GCC 12 at -O3 takes a literal joined to a temporary
+// string with operator+ for an overlapping copy (-Wrestrict), which it is not.
+std::string typedAddress(int n)
+{
+    std::string address = "p";
+    address += std::to_string(n);
+    address += ".example";
+    return address;
+}
+
+} // namespace
+
 TEST(stress, TenThousandEnterPresses)
 {
     BrowserWindow w;
     ASSERT_TRUE(w.load());
     for (int i = 0; i < 10000; ++i) {
-        const std::string text = "p" + std::to_string(i) + ".example";
+        const std::string text = typedAddress(i);
         w.typeAndEnter(text);
         ASSERT_EQ(w.browser.calls.size(), std::size_t(i + 1));
         ASSERT_EQ(w.browser.calls.back(), "Navigate:" + text);
@@ -72,7 +86,7 @@ TEST(stress, ClicksEntersLoadsAndTicks)
             w.press(buttons[random() % buttons.size()]->key());
             break;
         case 1:
-            w.typeAndEnter("p" + std::to_string(i) + ".example");
+            w.typeAndEnter(typedAddress(i));
             break;
         case 2:
             w.browser.completeLoad("http://p" + std::to_string(i % 50) + ".example/",

@@ -8,7 +8,8 @@ out=$(mkdir -p "$2" && cd "$2" && pwd)
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 
-flags=(-std=c++20 -O1 -Wall -Wextra -Werror -static -static-libgcc -static-libstdc++)
+# A third argument, -Werror, makes warnings stop the build.
+flags=(-std=c++20 -O1 -Wall -Wextra -static -static-libgcc -static-libstdc++ "${@:3}")
 src="$source_dir/src"
 x86_64-w64-mingw32-g++ "${flags[@]}" -I "$src" -o "$out/wine_tests.exe" \
     "$source_dir/tests/wine/wine_tests.cpp" \
