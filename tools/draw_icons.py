@@ -5,6 +5,8 @@ Draws the application's icon too, a compass needle over a globe in a rounded squ
 anti-aliased PNGs at the sizes of the hicolor theme, under data/icons/hicolor.
 
 Run from the repository's root: python3 tools/draw_icons.py (the standard library is enough).
+
+The icons it draws are part of Trelvane and share its licence, GPL-3.0-or-later (COPYING).
 """
 import math
 import os
