@@ -5,6 +5,7 @@
 
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace trelvane {
@@ -28,6 +29,20 @@ bool WebEngine::wantsCompositing()
     if (choice && g_ascii_strcasecmp(choice, "off") == 0)
         return false;
     return !GlRenderer::rendersInSoftware();
+}
+
+std::vector<std::string> WebEngine::spellingLanguages(const char *const *localeNames)
+{
+    std::vector<std::string> languages = {"it_IT"};
+    for (const char *const *name = localeNames; name && *name; ++name) {
+        const std::string locale(*name);
+        const std::string language = locale.substr(0, locale.find_first_of(".@"));
+        if (language.empty() || language == "C" || language == "POSIX")
+            continue;
+        if (std::find(languages.begin(), languages.end(), language) == languages.end())
+            languages.push_back(language);
+    }
+    return languages;
 }
 
 bool WebEngine::canSandbox()
@@ -78,6 +93,13 @@ WebEngine::WebEngine(const std::string &appName)
     webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
     const char *const languages[] = {"it-IT", "it", "en", nullptr};
     webkit_web_context_set_preferred_languages(m_context, languages);
+    std::vector<const char *> spelling;
+    const std::vector<std::string> spellingNames = spellingLanguages(g_get_language_names());
+    for (const std::string &language : spellingNames)
+        spelling.push_back(language.c_str());
+    spelling.push_back(nullptr);
+    webkit_web_context_set_spell_checking_languages(m_context, spelling.data());
+    webkit_web_context_set_spell_checking_enabled(m_context, TRUE);
     m_handlers.push_back(
         g_signal_connect(m_context, "download-started", G_CALLBACK(onDownloadStarted), this));
 

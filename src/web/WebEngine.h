@@ -11,7 +11,8 @@ namespace trelvane {
 // The one engine context of the application, set up as a careful browser: web processes in
 // the sandbox, website data (cookies included) kept under the application's own data and cache
 // directories, Italian first in Accept-Language, no accelerated compositing where GL renders
-// in software, and downloads that never replace an existing file. Views take their context and
+// in software, spelling checked in text fields (Italian and the languages of the user's
+// locale), and downloads that never replace an existing file. Views take their context and
 // settings from here. Downloads go to whoever listens to signal_downloadStarted, which names
 // them; with no one listening, a download is cancelled.
 class WebEngine {
@@ -35,6 +36,10 @@ public:
     // Whether to composite with GL: TRELVANE_COMPOSITING=on|off decides when set, otherwise
     // only where GL renders on a GPU.
     static bool wantsCompositing();
+    // The spell checker's languages, best first: Italian, then each language of the locale
+    // names given (GLib's g_get_language_names(): "de_DE.UTF-8", "de_DE", "de", "C"), without
+    // codeset or modifier, once each. Those without a dictionary are left out by the engine.
+    static std::vector<std::string> spellingLanguages(const char *const *localeNames);
     // The web processes can be sandboxed: bubblewrap is there, and so is the D-Bus proxy
     // when a session bus is in use. Without them the engine aborts the program.
     static bool canSandbox();

@@ -2,7 +2,11 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace trelvane::test;
 using namespace std::chrono_literals;
@@ -96,4 +100,114 @@ TEST(WebEngineCompositing, ForcedOnKeepsTheEnginesDefault)
     EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(off.settings()),
               WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_unsetenv("TRELVANE_COMPOSITING");
+}
+
+namespace {
+
+// The context menu the view would open, caught before it shows.
+struct CaughtMenu {
+    bool opened = false;
+    std::vector<std::string> guesses;
+    bool learnSpelling = false;
+
+    static gboolean caught(WebKitWebView *, WebKitContextMenu *menu, GdkEvent *,
+                           WebKitHitTestResult *, gpointer self)
+    {
+        auto *caught = static_cast<CaughtMenu *>(self);
+        caught->opened = true;
+        for (GList *item = webkit_context_menu_get_items(menu); item; item = item->next) {
+            auto *entry = static_cast<WebKitContextMenuItem *>(item->data);
+            const WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(entry);
+            if (action == WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS) {
+                // The item's label is there only through its GtkAction.
+                G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+                caught->guesses.push_back(
+                    gtk_action_get_label(webkit_context_menu_item_get_action(entry)));
+                G_GNUC_END_IGNORE_DEPRECATIONS
+            }
+            caught->learnSpelling =
+                caught->learnSpelling || action == WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING;
+        }
+        return TRUE;
+    }
+};
+
+// A press and release of the right button at (x, y) of the view, as GTK delivers them.
+void rightClick(WebKitWebView *view, double x, double y)
+{
+    GtkWidget *widget = GTK_WIDGET(view);
+    GdkWindow *window = gtk_widget_get_window(widget);
+    for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        GdkEvent *event = gdk_event_new(type);
+        event->button.window = GDK_WINDOW(g_object_ref(window));
+        event->button.time = GDK_CURRENT_TIME;
+        event->button.x = x;
+        event->button.y = y;
+        event->button.button = GDK_BUTTON_SECONDARY;
+        event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON3_MASK : 0;
+        gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(
+                                        gdk_window_get_display(window))));
+        gtk_propagate_event(widget, event);
+        gdk_event_free(event);
+    }
+}
+
+} // namespace
+
+TEST(WebEngineSpelling, ItalianFirstThenTheLocalesLanguages)
+{
+    const struct {
+        std::vector<const char *> names;
+        std::vector<std::string> languages;
+    } cases[] = {
+        {{"C"}, {"it_IT"}},
+        {{}, {"it_IT"}},
+        {{"it_IT.UTF-8", "it_IT", "it.UTF-8", "it", "C"}, {"it_IT", "it"}},
+        {{"de_DE.UTF-8", "de_DE", "de.UTF-8", "de", "C"}, {"it_IT", "de_DE", "de"}},
+        {{"ca_ES.UTF-8@valencia", "ca_ES@valencia", "ca_ES", "ca", "POSIX"},
+         {"it_IT", "ca_ES", "ca"}},
+        // LANGUAGE=fr:en_GB
+        {{"fr", "en_GB", "en", "C"}, {"it_IT", "fr", "en_GB", "en"}},
+    };
+    for (const auto &c : cases) {
+        std::vector<const char *> names = c.names;
+        names.push_back(nullptr);
+        EXPECT_EQ(trelvane::WebEngine::spellingLanguages(names.data()), c.languages)
+            << ::testing::PrintToString(c.names);
+    }
+}
+
+TEST_F(WebEngineTest, SpellingIsCheckedInItalianAndTheMenuOffersGuesses)
+{
+    ASSERT_TRUE(std::filesystem::exists("/usr/share/hunspell/it_IT.dic"))
+        << "the Italian dictionary (hunspell-it) is not installed";
+    EXPECT_TRUE(webkit_web_context_get_spell_checking_enabled(engine().context()));
+    const char *const *languages =
+        webkit_web_context_get_spell_checking_languages(engine().context());
+    ASSERT_NE(languages, nullptr);
+    EXPECT_STREQ(languages[0], "it_IT");
+
+    server.addPage("/testo.html",
+                   "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Testo</title>"
+                   "<style>body { margin: 0 } textarea { position: absolute; left: 0; top: 0; "
+                   "width: 600px; height: 100px; margin: 0; padding: 0; border: 0; "
+                   "font: 40px monospace }</style></head>"
+                   "<body><textarea>sbagliatta</textarea></body></html>");
+    browser().Navigate(server.typed("/testo.html"));
+    ASSERT_TRUE(shows("Testo"));
+    // The word selected in the field, as a click on it would select it.
+    ASSERT_EQ(evaluate(view(), "const t = document.querySelector('textarea'); t.focus(); "
+                               "t.setSelectionRange(0, 10); t.selectionEnd"),
+              std::optional<std::string>("10"));
+
+    CaughtMenu menu;
+    const gulong handler =
+        g_signal_connect(view(), "context-menu", G_CALLBACK(&CaughtMenu::caught), &menu);
+    rightClick(view(), 40, 20);
+    EXPECT_TRUE(waitUntil([&] { return menu.opened; }));
+    g_signal_handler_disconnect(view(), handler);
+    EXPECT_TRUE(std::find(menu.guesses.begin(), menu.guesses.end(), "sbagliata") !=
+                menu.guesses.end())
+        << ::testing::PrintToString(menu.guesses);
+    EXPECT_TRUE(menu.learnSpelling);
 }
