@@ -1,5 +1,6 @@
 #include "frmBrowser.h"
 
+#include "ReadableAddress.h"
 #include "failure/FailureModes.h"
 #include "failure/FailureReporter.h"
 #include "forms/FormsStyle.h"
@@ -567,7 +568,10 @@ void frmBrowser::cboAddress_Click()
     if (SuppressNavigation)
         return;
     enableTimer();
-    const std::string address = cboAddress.get_entry_text();
+    // The list shows its addresses as a person reads them; a pick loads the address as stored.
+    const std::string stored =
+        cboAddress.get_active_row_number() >= 0 ? cboAddress.get_active_id().raw() : "";
+    const std::string address = stored.empty() ? cboAddress.get_entry_text().raw() : stored;
     brwWebBrowser.Navigate(address);
 }
 
@@ -615,10 +619,11 @@ void frmBrowser::UpdateAddressHistory(std::string /*url*/)
     int index = 0;
     bool found = false;
     const int count = int(cboAddress.get_model()->children().size());
+    const std::string url = brwWebBrowser.LocationURL();
     for (; index < count; ++index) {
-        Glib::ustring entry;
-        cboAddress.get_model()->children()[index].get_value(0, entry);
-        if (entry.raw() == brwWebBrowser.LocationURL()) {
+        Glib::ustring stored;
+        cboAddress.get_model()->children()[index].get_value(cboAddress.get_id_column(), stored);
+        if (stored.raw() == url) {
             found = true;
             break;
         }
@@ -628,7 +633,7 @@ void frmBrowser::UpdateAddressHistory(std::string /*url*/)
     SuppressNavigation = -1;
     if (found)
         cboAddress.remove_text(index);
-    cboAddress.insert(0, brwWebBrowser.LocationURL());
+    cboAddress.insert(0, url, ReadableAddress::of(url));
     // What the user is typing at this moment stays; the list is updated all the same.
     if (userIsEditingAddress())
         return;

@@ -2,6 +2,7 @@
 
 #include "BrowserKeys.h"
 #include "ClientArea.h"
+#include "ComboPopupLimit.h"
 #include "KeyedToolbar.h"
 #include "Timer.h"
 
@@ -42,6 +43,8 @@ public:
 
     static constexpr const char *HomeAddress = "it.wikipedia.org";
     static constexpr const char *BusyCaption = "Elaborazione in corso...";
+    // The address box's opened list shows this many addresses at most, and scrolls.
+    static constexpr int AddressListRows = 20;
 
     // The find window, once a shortcut has opened it.
     frmFind *findWindow() const { return m_find.get(); }
@@ -121,6 +124,7 @@ private:
     bool m_printing = false;
     sigc::connection m_downloadComplete;
     sigc::connection m_navigateComplete;
+    ComboPopupLimit m_addressListLimit{cboAddress, AddressListRows};
 };
 
 } // namespace trelvane

@@ -632,6 +632,30 @@ TEST(frmBrowser, AddressHistoryMostRecentFirst)
     EXPECT_EQ(w.caption(), "A di nuovo");
 }
 
+TEST(frmBrowser, AddressListShowsAddressesAsTheyReadAndLoadsThemAsStored)
+{
+    BrowserWindow w;
+    ASSERT_TRUE(w.load());
+    const std::string stored = "http://a.example/citt%C3%A0/perch%C3%A9%20no?q=%E2%82%AC%2F";
+    w.browser.completeLoad(stored, "Città");
+    w.browser.completeLoad("http://b.example/", "B");
+    w.browser.completeLoad(stored, "Città di nuovo");
+    EXPECT_EQ(w.entries(),
+              (Strings{"http://a.example/città/perché%20no?q=€%2F", "http://b.example/"}));
+    EXPECT_EQ(w.box().get_entry_text(), "http://a.example/città/perché%20no?q=€%2F");
+    // Enter on the address shown, and a pick from the list, load it as it was stored.
+    w.key(GDK_KEY_i, GDK_MOD1_MASK);
+    w.key(GDK_KEY_Return);
+    w.box().set_active(1);
+    w.box().set_active(0);
+    w.key(GDK_KEY_i, GDK_MOD1_MASK);
+    w.key(GDK_KEY_Return);
+    EXPECT_EQ(w.browser.navigations(), (Strings{"Navigate:" + stored, "Navigate:" + stored}));
+    // What the user types is loaded as typed.
+    w.typeAndEnter("http://a.example/città");
+    EXPECT_EQ(w.browser.navigations().back(), "Navigate:http://a.example/città");
+}
+
 TEST(frmBrowser, LoadEndKeepsWhatTheUserIsTyping)
 {
     BrowserWindow w;

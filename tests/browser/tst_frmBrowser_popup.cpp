@@ -105,3 +105,38 @@ TEST(frmBrowser, AddressHistorySelectionDoesNotNavigate)
     EXPECT_TRUE(pickFromList(w, 0));
     EXPECT_EQ(w.browser.navigations(), (Strings{"Navigate:c.example", "Navigate:http://a/"}));
 }
+
+TEST(frmBrowser, ALongListScrollsWithinABoundedHeight)
+{
+    BrowserWindow w;
+    ASSERT_TRUE(w.load());
+    for (int n = 0; n < 80; ++n)
+        w.browser.completeLoad("http://p" + std::to_string(n) + ".example/", "P");
+    ASSERT_EQ(w.entries().size(), 80u);
+    w.entry().grab_focus();
+    w.key(GDK_KEY_Down, GDK_MOD1_MASK);
+    ASSERT_TRUE(waitUntil([&] { return w.box().property_popup_shown().get_value(); }, 5s));
+    GtkWidget *menu = gtk_accessible_get_widget(
+        GTK_ACCESSIBLE(gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(w.box().gobj()))));
+    GList *items = gtk_container_get_children(GTK_CONTAINER(menu));
+    int row = 0;
+    gtk_widget_get_preferred_height(GTK_WIDGET(items->data), nullptr, &row);
+    g_list_free(items);
+    ASSERT_GT(row, 0);
+    const int bound = row * trelvane::frmBrowser::AddressListRows + 16;
+    ASSERT_LT(bound, 80 * row);
+    GtkWidget *popup = gtk_widget_get_toplevel(menu);
+    // On screen, the list's window holds the number of rows it may show, and the menu
+    // within it scrolls.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            int width = 0;
+            int height = 0;
+            gdk_window_get_geometry(gtk_widget_get_window(popup), nullptr, nullptr, &width,
+                                    &height);
+            return height > 0 && height <= bound && gtk_widget_get_allocated_height(menu) <= bound;
+        },
+        5s));
+    w.box().popdown();
+    EXPECT_TRUE(w.browser.calls.empty());
+}
