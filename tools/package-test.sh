@@ -105,8 +105,8 @@ env -u DISPLAY trelvane --foo >/dev/null 2>"$work/unknown.err"
 status=$?
 set -e
 check "trelvane --foo exits 2" test "$status" -eq 2
-check "trelvane --foo says \"opzione sconosciuta: --foo\" on stderr" \
-    grep -qx "trelvane: opzione sconosciuta: --foo" "$work/unknown.err"
+check "trelvane --foo says \"opzione sconosciuta: «--foo»\" on stderr" \
+    grep -qx "trelvane: opzione sconosciuta: «--foo»" "$work/unknown.err"
 for file in /usr/lib/trelvane/trelvane /usr/lib/trelvane/SUGGERIM.TXT \
     /usr/share/applications/org.trelvane.Trelvane.desktop \
     /usr/share/metainfo/org.trelvane.Trelvane.metainfo.xml \

@@ -8,7 +8,7 @@ namespace trelvane {
 namespace {
 
 constexpr int UsageError = 2;
-const std::string HelpHint = "Usare «trelvane --help» per l'aiuto.\n";
+const std::string HelpHint = "Per ulteriori informazioni usare «trelvane --help».\n";
 
 CommandLine failure(const std::string &problem)
 {
@@ -54,7 +54,8 @@ std::string CommandLine::usage()
     return "Uso: trelvane [OPZIONE]... [INDIRIZZO]\n"
            "Apre Trelvane, un piccolo browser web, e vi carica INDIRIZZO: un indirizzo web\n"
            "(it.wikipedia.org, https://www.example.org/), un file (pagina.html,\n"
-           "/home/voi/pagina.html, file:///home/voi/pagina.html) o alcune parole da cercare.\n"
+           "/home/utente/pagina.html, file:///home/utente/pagina.html) o alcune parole\n"
+           "da cercare.\n"
            "\n"
            "  -h, --help     mostra questo aiuto ed esce\n"
            "      --version  mostra la versione ed esce\n"
@@ -95,7 +96,7 @@ CommandLine CommandLine::parse(const std::vector<std::string> &arguments,
                 result.message = version();
                 return result;
             }
-            return failure("opzione sconosciuta: " + argument);
+            return failure("opzione sconosciuta: «" + argument + "»");
         }
         if (haveAddress)
             return failure("un indirizzo alla volta: «" + given + "» e «" + argument + "»");

@@ -119,7 +119,7 @@ int createExclusive(const std::string &path, DownloadName::FileId &id)
 
 [[noreturn]] void cannotCreate(const std::string &path, int error)
 {
-    throw Failure("Impossibile creare il file \u201C" + path + "\u201D: " + g_strerror(error));
+    throw Failure("Impossibile creare il file «" + path + "»: " + g_strerror(error) + ".");
 }
 
 constexpr unsigned MaxNumber = 100000;
@@ -189,8 +189,8 @@ std::string DownloadName::directory()
     if (!configured || !*configured)
         return g_get_home_dir();
     if (!g_file_test(configured, G_FILE_TEST_IS_DIR) && g_mkdir_with_parents(configured, 0700) != 0)
-        throw Failure("Impossibile creare la cartella dei download \u201C" +
-                      std::string(configured) + "\u201D: " + g_strerror(errno));
+        throw Failure("Impossibile creare la cartella dei download «" + std::string(configured) +
+                      "»: " + g_strerror(errno) + ".");
     return configured;
 }
 
@@ -218,8 +218,7 @@ DownloadName::Reservation DownloadName::reserve(const std::string &directory,
         reservation.made = {file};
         return reservation;
     }
-    throw Failure("Nessun nome libero per \u201C" + name + "\u201D nella cartella \u201C" +
-                  directory + "\u201D");
+    throw Failure("Nessun nome libero per «" + name + "» nella cartella «" + directory + "».");
 }
 
 std::string DownloadName::unusedPath(const std::string &directory, const std::string &name)

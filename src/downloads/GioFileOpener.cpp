@@ -16,7 +16,7 @@ std::string uriFor(const std::string &path)
     if (!uri) {
         const std::string message = error->message;
         g_error_free(error);
-        throw Failure("Percorso non valido \u201C" + path + "\u201D: " + message);
+        throw Failure("Percorso non valido «" + path + "»: " + message + ".");
     }
     std::string result(uri);
     g_free(uri);
@@ -59,19 +59,28 @@ GioFileOpener::~GioFileOpener()
     m_shared->reporter = nullptr;
 }
 
-void GioFileOpener::launchDefault(const std::string &uri)
+void GioFileOpener::launchDefault(const std::string &uri, What what)
 {
+    // Without a program for it, GLib finds no handler, or none that says it can open it.
+    GFile *file = g_file_new_for_uri(uri.c_str());
+    GAppInfo *handler = g_file_query_default_handler(file, nullptr, nullptr);
+    g_object_unref(file);
+    if (!handler) {
+        throw Failure(what == What::Folder ? "Nessun programma può aprire questa cartella."
+                                           : "Nessun programma può aprire questo file.");
+    }
+    g_object_unref(handler);
     GError *error = nullptr;
     if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
         const std::string message = error ? error->message : "";
         g_clear_error(&error);
-        throw Failure("Impossibile aprire \u201C" + uri + "\u201D: " + message);
+        throw Failure("Impossibile aprire «" + uri + "»: " + message + ".");
     }
 }
 
 void GioFileOpener::openFile(const std::string &path)
 {
-    launchDefault(uriFor(path));
+    launchDefault(uriFor(path), What::File);
 }
 
 void GioFileOpener::showInFolder(const std::string &path)
@@ -81,7 +90,7 @@ void GioFileOpener::showInFolder(const std::string &path)
     if (hasSessionBus())
         bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus) {
-        launchDefault(folderUri);
+        launchDefault(folderUri, What::Folder);
         return;
     }
     const std::string fileUri = uriFor(path);
@@ -106,7 +115,8 @@ void GioFileOpener::showInFolder(const std::string &path)
             g_clear_error(&error);
             if (!call->shared->reporter)
                 return;
-            atHandlerEdge(*call->shared->reporter, [&] { launchDefault(call->folderUri); });
+            atHandlerEdge(*call->shared->reporter,
+                          [&] { launchDefault(call->folderUri, What::Folder); });
         },
         new Call{m_shared, folderUri});
     g_object_unref(bus);

@@ -21,8 +21,10 @@ public:
     void openFile(const std::string &path) override;
     void showInFolder(const std::string &path) override;
 
-    // Launches the default application for the address; throws Failure when there is none.
-    static void launchDefault(const std::string &uri);
+    // Launches the default application for the address of a file or a folder; throws Failure
+    // when there is none, saying so plainly.
+    enum class What { File, Folder };
+    static void launchDefault(const std::string &uri, What what);
 
 private:
     struct Shared;

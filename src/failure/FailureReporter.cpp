@@ -1,5 +1,7 @@
 #include "FailureReporter.h"
 
+#include "Failure.h"
+
 namespace trelvane {
 
 void FailureReporter::report(std::exception_ptr failure) noexcept
@@ -15,11 +17,14 @@ std::string FailureReporter::describe(std::exception_ptr failure)
     try {
         if (failure)
             std::rethrow_exception(failure);
-    } catch (const std::exception &e) {
+    } catch (const Failure &e) {
         return e.what();
+    } catch (const std::exception &e) {
+        const std::string what = e.what();
+        return what.empty() ? std::string(Unexpected) : std::string(Unexpected) + "\n\n" + what;
     } catch (...) {
     }
-    return "Errore sconosciuto.";
+    return Unexpected;
 }
 
 } // namespace trelvane

@@ -10,10 +10,13 @@ class FailureReporter {
 public:
     virtual ~FailureReporter() = default;
     void report(std::exception_ptr failure) noexcept;
+    // A text for the user, UTF-8, shown as it stands.
     virtual void reportDescription(const std::string &description) noexcept = 0;
 
-    // The failure's description, UTF-8.
+    // What the user is told of the failure. A Failure says what went wrong in words of its
+    // own; anything else was not foreseen, and is said to be so.
     static std::string describe(std::exception_ptr failure);
+    static constexpr const char *Unexpected = "Si è verificato un errore imprevisto.";
 };
 
 } // namespace trelvane

@@ -4,19 +4,13 @@
 
 namespace trelvane {
 
-std::string MessageBoxReporter::messageFor(const std::string &description)
-{
-    return "Si è verificato un errore imprevisto. Trelvane continua a funzionare.\n\n" +
-           description;
-}
-
 void MessageBoxReporter::reportDescription(const std::string &description) noexcept
 {
     if (m_showing)
         return;
     m_showing = true;
     try {
-        m_box.show(messageFor(description));
+        m_box.show(description);
     } catch (...) {
     }
     m_showing = false;

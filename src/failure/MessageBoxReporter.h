@@ -16,8 +16,6 @@ public:
     }
     void reportDescription(const std::string &description) noexcept override;
 
-    static std::string messageFor(const std::string &description);
-
 private:
     MessageBox &m_box;
     bool m_showing = false;

@@ -42,15 +42,15 @@ std::int32_t toLong(const std::string &text)
                             ? std::from_chars(number.data(), end, value, std::chars_format::general)
                             : std::from_chars_result{number.data(), std::errc::invalid_argument};
     if (parsed.ec == std::errc::result_out_of_range && parsed.ptr == end)
-        throw Failure("Overflow: \"" + text + "\" è fuori dall'intervallo ammesso.");
+        throw Failure("Overflow: «" + text + "» è fuori dall'intervallo ammesso.");
     if (parsed.ec != std::errc() || parsed.ptr != end || !std::isfinite(value))
-        throw Failure("Tipo non corrispondente: \"" + text + "\" non è un numero.");
+        throw Failure("Tipo non corrispondente: «" + text + "» non è un numero.");
     if (negative)
         value = -value;
     const double rounded = std::nearbyint(value);
     if (rounded < double(std::numeric_limits<std::int32_t>::min()) ||
         rounded > double(std::numeric_limits<std::int32_t>::max()))
-        throw Failure("Overflow: \"" + text + "\" è fuori dall'intervallo ammesso.");
+        throw Failure("Overflow: «" + text + "» è fuori dall'intervallo ammesso.");
     return std::int32_t(rounded);
 }
 

@@ -163,7 +163,7 @@ public:
     {
         skipBlanks();
         if (m_at >= m_line.size() || m_line[m_at] != c)
-            fail(m_number, std::string("atteso \"") + c + "\"");
+            fail(m_number, std::string("atteso «") + c + "»");
         ++m_at;
     }
     void skipBlanks()
@@ -216,7 +216,7 @@ std::uint32_t hexNumber(std::string_view digits, std::size_t line, std::size_t m
         number = number << 4 | std::uint32_t(digit);
     }
     if (!ok)
-        fail(line, "numero esadecimale non valido: \"" + std::string(digits.substr(0, 40)) + "\"");
+        fail(line, "numero esadecimale non valido: «" + std::string(digits.substr(0, 40)) + "»");
     return number;
 }
 
@@ -433,7 +433,7 @@ RegFileParser::Keys RegFileParser::parse(std::string_view contents)
             continue;
         if (bare.starts_with('[')) {
             if (!bare.ends_with(']') || bare.size() < 2)
-                fail(first, "chiave non chiusa da \"]\"");
+                fail(first, "chiave non chiusa da «]»");
             std::string_view path = bare.substr(1, bare.size() - 2);
             const bool remove = path.starts_with('-');
             if (remove)
@@ -441,7 +441,7 @@ RegFileParser::Keys RegFileParser::parse(std::string_view contents)
             const std::string_view root = path.substr(0, path.find('\\'));
             const std::int32_t handle = rootHandle(root);
             if (!handle)
-                fail(first, "radice sconosciuta: \"" + std::string(root.substr(0, 40)) + "\"");
+                fail(first, "radice sconosciuta: «" + std::string(root.substr(0, 40)) + "»");
             const std::string folded =
                 fold(normalizedPath(rootName(handle) + std::string(path.substr(root.size()))));
             if (remove) {

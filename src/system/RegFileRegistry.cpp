@@ -85,7 +85,7 @@ const RegFileParser::Keys &RegFileRegistry::keys()
         problem = e.what();
     }
     if (!problem.empty() && m_onError)
-        m_onError("Il file del registro " + m_path + " non è utilizzabile: " + problem + ".");
+        m_onError("Il file del registro «" + m_path + "» non è utilizzabile: " + problem + ".");
     return *m_keys;
 }
 

@@ -449,7 +449,7 @@ struct FileCloser {
 void TipsFileReader::appendTips(const std::string &path, TipList &tips, std::size_t chunkSize)
 {
     const auto describe = [&](const char *what, const std::string &why) {
-        return std::string(what) + " " + path + ": " + why + ".";
+        return std::string(what) + " «" + path + "»: " + why + ".";
     };
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)

@@ -157,7 +157,7 @@ std::string ErrorPages::loadFailed(const std::string &uri, LoadProblem problem,
     switch (problem) {
     case LoadProblem::Refused:
         content.paragraphs.push_back(host.empty() ? "Il server ha rifiutato la connessione."
-                                                  : "Il server " + escaped(host) +
+                                                  : "Il server " + quoted(host) +
                                                         " ha rifiutato la connessione.");
         content.paragraphs.push_back(
             "<span class=\"hint\">Il sito potrebbe essere temporaneamente non disponibile.</span>");
@@ -166,18 +166,18 @@ std::string ErrorPages::loadFailed(const std::string &uri, LoadProblem problem,
         content.paragraphs.push_back(host.empty()
                                          ? "Non è stato trovato il server."
                                          : "Non è stato trovato il server " + quoted(host) + ".");
-        content.paragraphs.push_back("<span class=\"hint\">Controlla che l'indirizzo sia scritto "
+        content.paragraphs.push_back("<span class=\"hint\">Controllare che l'indirizzo sia scritto "
                                      "correttamente.</span>");
         break;
     case LoadProblem::TimedOut:
         content.paragraphs.push_back("Il server non ha risposto in tempo.");
-        content.paragraphs.push_back(
-            "<span class=\"hint\">Il sito potrebbe essere sovraccarico; riprova tra poco.</span>");
+        content.paragraphs.push_back("<span class=\"hint\">Il sito potrebbe essere sovraccarico: "
+                                     "riprovare tra poco.</span>");
         break;
     case LoadProblem::NoConnection:
         content.paragraphs.push_back("Nessuna connessione alla rete.");
         content.paragraphs.push_back(
-            "<span class=\"hint\">Controlla la connessione alla rete e riprova.</span>");
+            "<span class=\"hint\">Controllare la connessione alla rete e riprovare.</span>");
         break;
     case LoadProblem::BlockedPort:
         content.paragraphs.push_back(
@@ -233,8 +233,9 @@ std::string ErrorPages::tlsFailed(const std::string &uri, const std::string &hos
             content.reasons.push_back("il certificato non è valido");
     }
     content.warning = "Qualcuno potrebbe cercare di intercettare la connessione per leggere o "
-                      "modificare ciò che invii e ricevi, per esempio password, messaggi o "
-                      "numeri di carte di credito. Se non sai perché succede, non proseguire.";
+                      "modificare ciò che viene inviato e ricevuto, per esempio password, "
+                      "messaggi o numeri di carte di credito. Se non se ne conosce il motivo, "
+                      "non proseguire.";
     content.uri = uri;
     content.buttonLabel =
         site.empty() ? std::string("Procedi comunque") : "Procedi comunque verso " + quoted(site);
@@ -247,7 +248,7 @@ std::string ErrorPages::crashed(const std::string &uri, bool exceededMemory,
 {
     Content content;
     content.kind = "crashed";
-    content.title = "La pagina si è interrotta";
+    content.title = "La pagina si è bloccata";
     content.paragraphs.push_back(
         exceededMemory
             ? "Il processo che mostrava la pagina ha usato troppa memoria ed è stato chiuso."

@@ -76,9 +76,9 @@ std::string PermissionKind::question(const std::string &site) const
 {
     switch (m_type) {
     case Type::Geolocation:
-        return site + " vuole conoscere la tua posizione";
+        return site + " vuole conoscere la posizione";
     case Type::Notification:
-        return site + " vuole mostrarti notifiche";
+        return site + " vuole mostrare notifiche";
     case Type::Camera:
         return site + " vuole usare la fotocamera";
     case Type::Microphone:
@@ -93,7 +93,7 @@ std::string PermissionKind::question(const std::string &site) const
         return site + " vuole bloccare e nascondere il puntatore del mouse";
     case Type::WebsiteData:
         return SiteOrigin::shortened(m_detail.empty() ? site : m_detail) +
-               " vuole usare i propri cookie e dati mentre visiti " +
+               " vuole usare i propri cookie e dati durante la visita di " +
                SiteOrigin::shortened(m_where.empty() ? site : m_where);
     case Type::MediaKeySystem:
         return site + " vuole riprodurre contenuti protetti" +

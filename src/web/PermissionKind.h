@@ -34,7 +34,7 @@ public:
     Type type() const { return m_type; }
     // Different for requests whose answers must not stand for each other.
     std::string key() const;
-    // The question for a page of that site ("127.0.0.1 vuole conoscere la tua posizione").
+    // The question for a page of that site ("127.0.0.1 vuole conoscere la posizione").
     std::string question(const std::string &site) const;
 
 private:

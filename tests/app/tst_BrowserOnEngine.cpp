@@ -386,11 +386,11 @@ TEST_F(BrowserOnEngine, RendererThatDiesMidLoadEndsPollingOnTheControlsOwnPage)
     events.clear();
     events.push_back("terminated");
     webkit_web_view_terminate_web_process(view());
-    ASSERT_TRUE(showsTitle("La pagina si è interrotta"));
-    EXPECT_EQ(control.LocationName(), "La pagina si è interrotta");
+    ASSERT_TRUE(showsTitle("La pagina si è bloccata"));
+    EXPECT_EQ(control.LocationName(), "La pagina si è bloccata");
     EXPECT_TRUE(neverBusy(events));
     runFor(50ms);
-    EXPECT_EQ(caption(), "La pagina si è interrotta");
+    EXPECT_EQ(caption(), "La pagina si è bloccata");
     // The window goes on working, with a new web process.
     enter(server.typed("/b.html"));
     ASSERT_TRUE(showsTitle("Pagina B"));

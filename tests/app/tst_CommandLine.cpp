@@ -37,7 +37,7 @@ void PrintTo(const Case &c, std::ostream *os)
 }
 
 const std::string HelpStart = "Uso: trelvane [OPZIONE]... [INDIRIZZO]\n";
-const std::string HelpHint = "Usare «trelvane --help» per l'aiuto.\n";
+const std::string HelpHint = "Per ulteriori informazioni usare «trelvane --help».\n";
 
 class CommandLineCases : public testing::TestWithParam<Case> {
 protected:
@@ -130,31 +130,31 @@ INSTANTIATE_TEST_SUITE_P(
              Action::Error,
              2,
              "",
-             "trelvane: opzione sconosciuta: --foo\n" + HelpHint},
+             "trelvane: opzione sconosciuta: «--foo»\n" + HelpHint},
         Case{"unknownShortOption",
              {"-x"},
              Action::Error,
              2,
              "",
-             "trelvane: opzione sconosciuta: -x\n" + HelpHint},
+             "trelvane: opzione sconosciuta: «-x»\n" + HelpHint},
         Case{"optionWithValue",
              {"--help=si"},
              Action::Error,
              2,
              "",
-             "trelvane: opzione sconosciuta: --help=si\n" + HelpHint},
+             "trelvane: opzione sconosciuta: «--help=si»\n" + HelpHint},
         Case{"lonelyDash",
              {"-"},
              Action::Error,
              2,
              "",
-             "trelvane: opzione sconosciuta: -\n" + HelpHint},
+             "trelvane: opzione sconosciuta: «-»\n" + HelpHint},
         Case{"unknownOptionBeforeHelp",
              {"--foo", "--help"},
              Action::Error,
              2,
              "",
-             "trelvane: opzione sconosciuta: --foo\n" + HelpHint},
+             "trelvane: opzione sconosciuta: «--foo»\n" + HelpHint},
         Case{"twoAddresses",
              {"a.example.org", "b.example.org"},
              Action::Error,
@@ -247,8 +247,8 @@ TEST(TrelvaneProgram, unknownOptionIsAUsageError)
     const ProgramRun run = runTrelvane({"--foo"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "trelvane: opzione sconosciuta: --foo\nUsare «trelvane --help» per l'aiuto.\n");
+    EXPECT_EQ(run.err, "trelvane: opzione sconosciuta: «--foo»\nPer ulteriori informazioni usare "
+                       "«trelvane --help».\n");
 }
 
 TEST(TrelvaneProgram, twoAddressesAreAUsageError)
@@ -257,7 +257,7 @@ TEST(TrelvaneProgram, twoAddressesAreAUsageError)
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "trelvane: un indirizzo alla volta: «a.example.org» e «b.example.org»\n"
-                       "Usare «trelvane --help» per l'aiuto.\n");
+                       "Per ulteriori informazioni usare «trelvane --help».\n");
 }
 
 } // namespace

@@ -13,14 +13,19 @@
 
 using namespace trelvane;
 
-TEST(MessageBoxReporter, ShowsTheDescriptionAfterAShortItalianText)
+TEST(MessageBoxReporter, SaysWhatWentWrongAndCallsUnexpectedOnlyWhatWasNotForeseen)
 {
     RecordingMessageBox box;
     MessageBoxReporter reporter(box);
-    atHandlerEdge(reporter, [] { throw Failure("Impossibile leggere il file."); });
-    ASSERT_EQ(box.shown.size(), 1u);
-    EXPECT_EQ(box.shown[0], "Si è verificato un errore imprevisto. Trelvane continua a "
-                            "funzionare.\n\nImpossibile leggere il file.");
+    // A failure the program describes is no surprise: its words alone.
+    atHandlerEdge(reporter, [] { throw Failure("Nessun programma può aprire questa cartella."); });
+    atHandlerEdge(reporter, [] { throw std::out_of_range("vector::at"); });
+    atHandlerEdge(reporter, [] { throw 42; });
+    EXPECT_EQ(box.shown, (std::vector<std::string>{
+                             "Nessun programma può aprire questa cartella.",
+                             "Si è verificato un errore imprevisto.\n\nvector::at",
+                             "Si è verificato un errore imprevisto.",
+                         }));
 }
 
 TEST(MessageBoxReporter, AFailureWhileTheBoxIsOpenIsNotStacked)
@@ -62,8 +67,11 @@ TEST(MessageBoxReporter, ABoxThatFailsItselfStopsNothing)
 TEST(FailureReporter, DescribesWhatWasThrown)
 {
     EXPECT_EQ(FailureReporter::describe(std::make_exception_ptr(Failure("Già."))), "Già.");
-    EXPECT_EQ(FailureReporter::describe(std::make_exception_ptr(42)), "Errore sconosciuto.");
-    EXPECT_EQ(FailureReporter::describe(nullptr), "Errore sconosciuto.");
+    EXPECT_EQ(FailureReporter::describe(std::make_exception_ptr(std::runtime_error(""))),
+              "Si è verificato un errore imprevisto.");
+    EXPECT_EQ(FailureReporter::describe(std::make_exception_ptr(42)),
+              "Si è verificato un errore imprevisto.");
+    EXPECT_EQ(FailureReporter::describe(nullptr), "Si è verificato un errore imprevisto.");
 }
 
 TEST(FailureModes, ResumeNextSkipsOnlyTheFailingStep)

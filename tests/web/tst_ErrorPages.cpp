@@ -52,7 +52,7 @@ TEST(ErrorPages, TellsWhyThePageDidNotLoad)
     };
     const Case cases[] = {
         {"http://127.0.0.1:8080/a.html", Problem::Refused,
-         "Il server 127.0.0.1 ha rifiutato la connessione."},
+         "Il server «127.0.0.1» ha rifiutato la connessione."},
         {"http://nonexiste.example/pagina", Problem::NameNotFound,
          "Non è stato trovato il server «nonexiste.example»."},
         {"https://user@caffè.example:8443/x?y#z", Problem::NameNotFound,
@@ -164,7 +164,7 @@ TEST(ErrorPages, SaysThatThePageStopped)
 {
     const std::string killed =
         ErrorPages::crashed("http://127.0.0.1:8080/a.html", false, "trelvane:ricarica");
-    EXPECT_TRUE(contains(killed, "<title>La pagina si è interrotta</title>"));
+    EXPECT_TRUE(contains(killed, "<title>La pagina si è bloccata</title>"));
     EXPECT_TRUE(
         contains(killed, "Il processo che mostrava la pagina è terminato inaspettatamente."));
     EXPECT_TRUE(contains(killed, "<p class=\"address\">http://127.0.0.1:8080/a.html</p>"));
@@ -176,7 +176,7 @@ TEST(ErrorPages, SaysThatThePageStopped)
                                  "stato chiuso."));
 
     const std::string nowhere = ErrorPages::crashed("", false, "trelvane:ricarica");
-    EXPECT_TRUE(contains(nowhere, "<title>La pagina si è interrotta</title>"));
+    EXPECT_TRUE(contains(nowhere, "<title>La pagina si è bloccata</title>"));
     EXPECT_FALSE(contains(nowhere, "class=\"button\""));
     EXPECT_FALSE(contains(nowhere, "class=\"address\""));
     EXPECT_FALSE(contains(nowhere, "trelvane:ricarica"));
@@ -220,7 +220,8 @@ TEST(ErrorPages, EscapesOutsideTextInTextAndInAttributes)
     // A host taken from the address is escaped as well.
     const std::string refused =
         ErrorPages::loadFailed("http://a&b\"<i>:80/", Problem::Refused, "trelvane:riprova");
-    EXPECT_TRUE(contains(refused, "Il server a&amp;b&quot;&lt;i&gt; ha rifiutato la connessione."))
+    EXPECT_TRUE(
+        contains(refused, "Il server «a&amp;b&quot;&lt;i&gt;» ha rifiutato la connessione."))
         << refused;
     EXPECT_FALSE(contains(refused, "<i>"));
 }

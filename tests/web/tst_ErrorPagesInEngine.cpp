@@ -122,7 +122,7 @@ TEST_F(ErrorPagesInEngine, ShowsEachPageWithItsTitleRunningNothingFromOutside)
          "Impossibile aprire la pagina"},
         {"tls", ErrorPages::tlsFailed(HostileUri, HostileHost, 0x3, Action),
          "Connessione non sicura"},
-        {"crashed", ErrorPages::crashed(HostileUri, true, Action), "La pagina si è interrotta"},
+        {"crashed", ErrorPages::crashed(HostileUri, true, Action), "La pagina si è bloccata"},
     };
     const std::string address = server.url("/mancante.html");
     for (const Case &c : cases) {
@@ -190,7 +190,7 @@ TEST_F(ErrorPagesInEngine, RefusedConnectionIsClassifiedAndReplacedByItsPage)
     ASSERT_TRUE(shows(html, refused, "Impossibile aprire la pagina"));
     EXPECT_EQ(webkit_web_view_get_uri(m_view), refused);
     EXPECT_EQ(script("document.querySelector('main p').textContent"),
-              "Il server 127.0.0.1 ha rifiutato la connessione.");
+              "Il server «127.0.0.1» ha rifiutato la connessione.");
 }
 
 TEST_F(ErrorPagesInEngine, MissingFileIsAnotherProblem)

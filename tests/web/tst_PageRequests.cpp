@@ -172,7 +172,7 @@ TEST_P(GeolocationTest, AnsweredOnceAndRememberedForTheSite)
     EXPECT_EQ(dialog->get_title(), "127.0.0.1");
     EXPECT_EQ(shownTexts(*dialog),
               (std::vector<std::string>{
-                  "127.0.0.1 vuole conoscere la tua posizione",
+                  "127.0.0.1 vuole conoscere la posizione",
                   "La risposta varrà per questo sito fino alla chiusura di Trelvane."}));
     EXPECT_EQ(shownButtons(*dialog), (std::vector<std::string>{"Blocca", "Consenti"}));
     EXPECT_TRUE(dialog->get_modal());
@@ -236,7 +236,7 @@ TEST_P(NotificationTest, AskedOnAUserGesture)
     ASSERT_EQ(script("Notification.requestPermission().then(p => { window.seen = p; }); 1"), "1");
     Gtk::Dialog *dialog = waitForDialog("PermissionQuestion");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(shownTexts(*dialog).at(0), "127.0.0.1 vuole mostrarti notifiche");
+    EXPECT_EQ(shownTexts(*dialog).at(0), "127.0.0.1 vuole mostrare notifiche");
     ASSERT_TRUE(press(*dialog, GetParam().button));
     EXPECT_TRUE(scriptSees("String(window.seen)", GetParam().seen));
 }
@@ -256,7 +256,7 @@ TEST_F(PageRequestsTest, TwoHundredRequestsAtOnceAreEachAnsweredAndTheWindowGoes
         if (batch == 0) {
             Gtk::Dialog *dialog = waitForDialog("PermissionQuestion");
             ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(shownTexts(*dialog).at(0), "127.0.0.1 vuole conoscere la tua posizione");
+            EXPECT_EQ(shownTexts(*dialog).at(0), "127.0.0.1 vuole conoscere la posizione");
             ASSERT_TRUE(press(*dialog, "Consenti"));
         }
         ASSERT_TRUE(
@@ -670,7 +670,7 @@ TEST_F(PageRequestsTest, MessageOfAPageWhoseProcessEndsCloses)
     ASSERT_NE(dialog, nullptr);
     webkit_web_view_terminate_web_process(view());
     EXPECT_TRUE(waitUntil([&] { return !shownWindow("ScriptMessageDialog"); }));
-    ASSERT_TRUE(shows("La pagina si è interrotta"));
+    ASSERT_TRUE(shows("La pagina si è bloccata"));
     load("/geo.html", "Posizione");
 }
 

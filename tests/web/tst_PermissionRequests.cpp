@@ -282,8 +282,8 @@ struct QuestionCase {
 
 const QuestionCase questionCases[] = {
     {PermissionKind(PermissionKind::Type::Geolocation),
-     "127.0.0.1 vuole conoscere la tua posizione"},
-    {PermissionKind(PermissionKind::Type::Notification), "127.0.0.1 vuole mostrarti notifiche"},
+     "127.0.0.1 vuole conoscere la posizione"},
+    {PermissionKind(PermissionKind::Type::Notification), "127.0.0.1 vuole mostrare notifiche"},
     {PermissionKind(PermissionKind::Type::Camera), "127.0.0.1 vuole usare la fotocamera"},
     {PermissionKind(PermissionKind::Type::Microphone), "127.0.0.1 vuole usare il microfono"},
     {PermissionKind(PermissionKind::Type::CameraAndMicrophone),
@@ -294,7 +294,7 @@ const QuestionCase questionCases[] = {
     {PermissionKind(PermissionKind::Type::PointerLock),
      "127.0.0.1 vuole bloccare e nascondere il puntatore del mouse"},
     {PermissionKind(PermissionKind::Type::WebsiteData, "tracker.example", "news.example"),
-     "tracker.example vuole usare i propri cookie e dati mentre visiti news.example"},
+     "tracker.example vuole usare i propri cookie e dati durante la visita di news.example"},
     {PermissionKind(PermissionKind::Type::MediaKeySystem, "org.w3.clearkey"),
      "127.0.0.1 vuole riprodurre contenuti protetti (org.w3.clearkey)"},
     {PermissionKind(PermissionKind::Type::Clipboard), "127.0.0.1 vuole leggere gli appunti"},

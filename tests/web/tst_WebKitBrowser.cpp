@@ -358,11 +358,11 @@ TEST_F(WebKitBrowserTest, KilledRendererMidLoadShowsOwnPageAndWindowStaysUsable)
     events.clear();
     webkit_web_view_terminate_web_process(view());
     EXPECT_FALSE(browser().Busy());
-    ASSERT_TRUE(shows("La pagina si è interrotta"));
+    ASSERT_TRUE(shows("La pagina si è bloccata"));
     ASSERT_TRUE(settles());
     const auto text = evaluate(view(), "document.body.innerText");
     ASSERT_TRUE(text);
-    EXPECT_NE(text->find("La pagina si è interrotta"), std::string::npos) << *text;
+    EXPECT_NE(text->find("La pagina si è bloccata"), std::string::npos) << *text;
     EXPECT_NE(text->find("è terminato"), std::string::npos) << *text;
     for (const std::string &event : events)
         EXPECT_EQ(event.find("(busy)"), event.npos) << event;
@@ -399,7 +399,7 @@ TEST_F(WebKitBrowserTest, CrashedPageNamesItsAddressAsPlainTextAndRefreshReloads
     }
     ASSERT_NE(webProcess, 0);
     kill(webProcess, SIGKILL);
-    ASSERT_TRUE(shows("La pagina si è interrotta"));
+    ASSERT_TRUE(shows("La pagina si è bloccata"));
     const auto html = evaluate(view(), "document.body.innerHTML");
     ASSERT_TRUE(html);
     EXPECT_EQ(html->find("<b>"), std::string::npos) << *html;
@@ -631,7 +631,7 @@ TEST_F(WebKitBrowserTest, CrashedPageRicaricaReloadsIt)
 {
     load("/a.html", "Pagina A");
     webkit_web_view_terminate_web_process(view());
-    ASSERT_TRUE(shows("La pagina si è interrotta"));
+    ASSERT_TRUE(shows("La pagina si è bloccata"));
     const auto text = pageText(view());
     ASSERT_TRUE(text);
     EXPECT_NE(text->find("Ricarica"), std::string::npos) << *text;

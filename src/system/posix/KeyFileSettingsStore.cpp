@@ -37,8 +37,8 @@ bool hasControl(const std::string &text)
 void checkNames(const std::string &appName, const std::string &section, const std::string &key)
 {
     const auto refuse = [](const std::string &what, const std::string &name) {
-        throw Failure("Nome non valido per " + what + " nelle impostazioni: \"" +
-                      CodePage::toText(name) + "\".");
+        throw Failure("Nome non valido per " + what + " nelle impostazioni: «" +
+                      CodePage::toText(name) + "».");
     };
     if (appName.empty() || appName == "." || appName == ".." ||
         appName.find('/') != std::string::npos || hasControl(appName) || !CodePage::isUtf8(appName))
@@ -70,7 +70,7 @@ KeyFile load(const std::string &path)
     if (error->domain == G_FILE_ERROR &&
         (error->code == G_FILE_ERROR_NOENT || error->code == G_FILE_ERROR_NOTDIR))
         return file;
-    throw Failure("Impossibile leggere le impostazioni in " + path + ": " + describe(raw) + ".");
+    throw Failure("Impossibile leggere le impostazioni in «" + path + "»: " + describe(raw) + ".");
 }
 
 } // namespace
@@ -101,8 +101,8 @@ std::string KeyFileSettingsStore::GetSetting(const std::string &appName, const s
             (error->code == G_KEY_FILE_ERROR_GROUP_NOT_FOUND ||
              error->code == G_KEY_FILE_ERROR_KEY_NOT_FOUND))
             return defaultValue;
-        throw Failure("Impossibile leggere l'impostazione \"" + key + "\" in " + path + ": " +
-                      describe(raw) + ".");
+        throw Failure("Impossibile leggere l'impostazione «" + key + "» in «" + path +
+                      "»: " + describe(raw) + ".");
     }
     std::string text = value;
     g_free(value);
@@ -114,14 +114,14 @@ void KeyFileSettingsStore::SaveSetting(const std::string &appName, const std::st
 {
     checkNames(appName, section, key);
     if (value.find('\0') != std::string::npos || !CodePage::isUtf8(value))
-        throw Failure("Valore non valido per l'impostazione \"" + key + "\".");
+        throw Failure("Valore non valido per l'impostazione «" + key + "».");
     const std::string path = fileFor(appName);
     const std::string dir = path.substr(0, path.rfind('/'));
     // The key file's save does not make the folder.
     if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) {
         const int error = errno;
-        throw Failure("Impossibile creare la cartella delle impostazioni " + dir + ": " +
-                      std::strerror(error) + ".");
+        throw Failure("Impossibile creare la cartella delle impostazioni «" + dir +
+                      "»: " + std::strerror(error) + ".");
     }
     const KeyFile file = load(path);
     g_key_file_set_string(file.get(), section.c_str(), key.c_str(), value.c_str());
@@ -133,7 +133,7 @@ void KeyFileSettingsStore::SaveSetting(const std::string &appName, const std::st
     g_free(data);
     if (!saved) {
         const Error error(raw);
-        throw Failure("Impossibile salvare le impostazioni in " + path + ": " + describe(raw) +
+        throw Failure("Impossibile salvare le impostazioni in «" + path + "»: " + describe(raw) +
                       ".");
     }
 }

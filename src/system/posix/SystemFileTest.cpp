@@ -19,7 +19,7 @@ std::string SystemFileTest::findFile(const std::string &path)
         if (errno == ENOENT || errno == ENOTDIR)
             return {};
         throw std::system_error(errno, std::generic_category(),
-                                "Impossibile cercare il file \"" + path + "\"");
+                                "Impossibile cercare il file «" + path + "»");
     }
     const std::string name = file.substr(file.find_last_of('/') + 1);
     if (!S_ISREG(info.st_mode) || name.empty() || name.front() == '.')

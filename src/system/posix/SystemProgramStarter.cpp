@@ -15,7 +15,7 @@ namespace {
 [[noreturn]] void fail(int error, const std::string &path)
 {
     throw std::system_error(error, std::generic_category(),
-                            "Impossibile avviare il programma \"" + path + "\"");
+                            "Impossibile avviare il programma «" + path + "»");
 }
 
 } // namespace

@@ -18,7 +18,7 @@ std::string SystemFileTest::findFile(const std::string &path)
             error == ERROR_NO_MORE_FILES)
             return {};
         throw std::system_error(int(error), std::system_category(),
-                                "Impossibile cercare il file \"" + path + "\"");
+                                "Impossibile cercare il file «" + path + "»");
     }
     constexpr DWORD NotOrdinary =
         FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;

@@ -10,7 +10,7 @@ void SystemProgramStarter::start(const std::string &path, int windowStyle)
 {
     if (path.empty())
         throw std::system_error(ERROR_FILE_NOT_FOUND, std::system_category(),
-                                "Impossibile avviare il programma \"\"");
+                                "Impossibile avviare il programma «»");
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -21,7 +21,7 @@ void SystemProgramStarter::start(const std::string &path, int windowStyle)
     if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &process))
         throw std::system_error(int(GetLastError()), std::system_category(),
-                                "Impossibile avviare il programma \"" + path + "\"");
+                                "Impossibile avviare il programma «" + path + "»");
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
 }
