@@ -20,7 +20,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -95,20 +94,68 @@ std::string voiceProblems(const std::string &text, bool mayBeUnexpected = false,
     return problems;
 }
 
+std::string replacedAll(std::string text, const std::string &from, const std::string &to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Whole tags ("<...>" with no "<" inside) replaced by the text given.
+std::string withoutTags(const std::string &text, const std::string &instead = "")
+{
+    std::string result;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t close = text[at] == '<' ? text.find_first_of("<>", at + 1) : 0;
+        if (text[at] == '<' && close != std::string::npos && text[close] == '>') {
+            result += instead;
+            at = close + 1;
+        } else {
+            result += text[at++];
+        }
+    }
+    return result;
+}
+
+// The contents of the elements whose start tag begins with one of the openings, in the order
+// of the document.
+std::vector<std::string> elementsOf(const std::string &document,
+                                    const std::vector<std::string> &names)
+{
+    std::vector<std::string> contents;
+    for (std::size_t at = document.find('<'); at != std::string::npos;
+         at = document.find('<', at + 1)) {
+        for (const std::string &name : names) {
+            const std::size_t after = at + 1 + name.size();
+            if (document.compare(at + 1, name.size(), name) != 0 || after >= document.size() ||
+                (document[after] != '>' && document[after] != ' '))
+                continue;
+            const std::size_t start = document.find('>', after);
+            const std::size_t end = document.find("</" + name + ">", start);
+            if (start == std::string::npos || end == std::string::npos)
+                continue;
+            contents.push_back(document.substr(start + 1, end - start - 1));
+            at = end;
+            break;
+        }
+    }
+    return contents;
+}
+
 // The visible texts of a page of ours: each heading, paragraph and list item, tags dropped and
 // entities read.
 std::vector<std::string> textsOfPage(const std::string &html)
 {
     std::vector<std::string> texts;
-    const std::regex element("<(h1|p|li)[^>]*>([\\s\\S]*?)</\\1>");
-    for (std::sregex_iterator it(html.begin(), html.end(), element), end; it != end; ++it) {
-        std::string text = std::regex_replace((*it)[2].str(), std::regex("<[^>]*>"), "");
+    for (std::string text : elementsOf(html, {"h1", "p", "li"})) {
+        text = withoutTags(text);
         for (const auto &[entity, character] : {std::pair{"&lt;", "<"},
                                                 {"&gt;", ">"},
                                                 {"&quot;", "\""},
                                                 {"&#39;", "'"},
                                                 {"&amp;", "&"}})
-            text = std::regex_replace(text, std::regex(entity), character);
+            text = replacedAll(text, entity, character);
         texts.push_back(text);
     }
     return texts;
@@ -336,12 +383,8 @@ TEST(ItalianTexts, ManualPageDesktopEntryAndMetainfoSpeakInTheSameVoice)
                                            {"\\e", "\\"},
                                            {"\\&", ""},
                                            {"\\:", ""},
-                                           {"\\ ", " "}}) {
-            const std::string from = escape;
-            for (std::size_t at = line.find(from); at != std::string::npos;
-                 at = line.find(from, at + std::string(text).size()))
-                line.replace(at, from.size(), text);
-        }
+                                           {"\\ ", " "}})
+            line = replacedAll(line, escape, text);
         manual.push_back(line);
     }
     ASSERT_GT(manual.size(), 20u);
@@ -358,9 +401,17 @@ TEST(ItalianTexts, ManualPageDesktopEntryAndMetainfoSpeakInTheSameVoice)
 
     const std::string metainfo = contentOf(Source + "/data/org.trelvane.Trelvane.metainfo.xml");
     std::vector<std::string> italian;
-    const std::regex element("<(\\w+) xml:lang=\"it\">([\\s\\S]*?)</\\1>");
-    for (std::sregex_iterator it(metainfo.begin(), metainfo.end(), element), end; it != end; ++it)
-        italian.push_back(std::regex_replace((*it)[2].str(), std::regex("<[^>]*>|\\s+"), " "));
+    for (std::size_t at = metainfo.find(" xml:lang=\"it\">"); at != std::string::npos;
+         at = metainfo.find(" xml:lang=\"it\">", at + 1)) {
+        const std::size_t open = metainfo.rfind('<', at);
+        const std::string name = metainfo.substr(open + 1, at - open - 1);
+        const std::size_t start = at + std::string(" xml:lang=\"it\">").size();
+        const std::size_t end = metainfo.find("</" + name + ">", start);
+        std::string text = withoutTags(metainfo.substr(start, end - start), " ");
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\n'; }, ' ');
+        italian.push_back(text);
+    }
     ASSERT_GE(italian.size(), 3u);
     expectVoice(italian, "metainfo");
 }
@@ -420,12 +471,14 @@ TEST(ItalianTexts, NoLiteralOfOursBreaksTheVoice)
         if (!path.ends_with(".cpp") && !path.ends_with(".h"))
             continue;
         for (std::string literal : literalsOf(contentOf(path))) {
-            literal = std::regex_replace(literal, std::regex("\\\\[nrt]"), " ");
-            literal = std::regex_replace(literal, std::regex("\\\\\""), "\"");
-            literal = std::regex_replace(literal, std::regex("\\\\u201[CD]"), "\u201C");
+            for (const char *escape : {"\\n", "\\r", "\\t"})
+                literal = replacedAll(literal, escape, " ");
+            literal = replacedAll(literal, "\\\"", "\"");
+            for (const char *escape : {"\\u201C", "\\u201D"})
+                literal = replacedAll(literal, escape, "\u201C");
             // Whole tags go; what is still markup, a key file's line or a command line's quote
             // alone is syntax, not text.
-            literal = std::regex_replace(literal, std::regex("<[^<>]*>"), "");
+            literal = withoutTags(literal);
             if (literal.find_first_of("<>=") != std::string::npos || literal == "\"")
                 continue;
             ++checked;
