@@ -45,7 +45,7 @@ std::string AuthenticationRequests::siteName(const std::string &scheme, const st
 AuthenticationRequests::AuthenticationRequests(FailureReporter &reporter,
                                                std::function<Gtk::Window *()> owner)
     : m_reporter(reporter)
-    , m_owner(std::move(owner))
+    , m_dialog(reporter, std::move(owner))
 {
 }
 
@@ -72,13 +72,6 @@ void AuthenticationRequests::askFirst()
     if (m_requests.empty())
         return;
     WebKitAuthenticationRequest *request = m_requests.front().request;
-    // A new dialog each time: one shown again at once keeps the size of its last question.
-    if (m_dialog)
-        m_dialog->hide();
-    m_spent = std::move(m_dialog);
-    m_dialog = std::make_unique<AuthenticationDialog>();
-    PageDialog::attach(*m_dialog, m_owner ? m_owner() : nullptr, m_reporter,
-                       [this](int response) { onResponse(response); });
 
     AuthenticationDialog::Question question;
     std::string scheme;
@@ -111,13 +104,20 @@ void AuthenticationRequests::askFirst()
         if (given != m_users.end())
             question.user = given->second;
     }
-    m_dialog->ask(question);
+    // A new dialog each time: one shown again at once keeps the size of its last question.
+    auto dialog = std::make_unique<AuthenticationDialog>();
+    AuthenticationDialog &shown = *dialog;
+    m_dialog.ask(std::move(dialog), Gtk::RESPONSE_CANCEL,
+                 [this, request, &shown](int response) { onResponse(request, shown, response); });
+    shown.ask(question);
 }
 
-void AuthenticationRequests::onResponse(int response)
+void AuthenticationRequests::onResponse(WebKitAuthenticationRequest *request,
+                                        AuthenticationDialog &dialog, int response)
 {
-    if (m_requests.empty()) {
-        m_dialog->hide();
+    // Withdrawn when the engine gave up on it or the page went: answered already.
+    if (m_requests.empty() || m_requests.front().request != request) {
+        dialog.forget();
         return;
     }
     // Taken out first: the engine may ask again at once (a wrong password).
@@ -125,22 +125,19 @@ void AuthenticationRequests::onResponse(int response)
     m_requests.pop_front();
     g_signal_handler_disconnect(pending.request, pending.cancelled);
     if (response == Gtk::RESPONSE_OK) {
-        m_users[m_askedFor] = m_dialog->user();
+        m_users[m_askedFor] = dialog.user();
         WebKitCredential *credential =
-            webkit_credential_new(m_dialog->user().c_str(), m_dialog->password().c_str(),
+            webkit_credential_new(dialog.user().c_str(), dialog.password().c_str(),
                                   WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
-        m_dialog->forget();
+        dialog.forget();
         webkit_authentication_request_authenticate(pending.request, credential);
         webkit_credential_free(credential);
     } else {
-        m_dialog->forget();
+        dialog.forget();
         webkit_authentication_request_cancel(pending.request);
     }
     g_object_unref(pending.request);
-    if (m_requests.empty())
-        m_dialog->hide();
-    else
-        askFirst();
+    askFirst();
 }
 
 void AuthenticationRequests::onCancelled(WebKitAuthenticationRequest *request, gpointer self)
@@ -169,11 +166,8 @@ void AuthenticationRequests::withdrawn(WebKitAuthenticationRequest *request)
         pending.request);
     if (!onScreen)
         return;
-    m_dialog->forget();
-    if (m_requests.empty())
-        m_dialog->hide();
-    else
-        askFirst();
+    m_dialog.withdraw();
+    askFirst();
 }
 
 void AuthenticationRequests::release(const Pending &pending)
@@ -187,10 +181,7 @@ void AuthenticationRequests::pageLeft()
 {
     std::deque<Pending> requests;
     requests.swap(m_requests);
-    if (m_dialog) {
-        m_dialog->forget();
-        m_dialog->hide();
-    }
+    m_dialog.withdraw();
     for (const Pending &pending : requests)
         release(pending);
 }

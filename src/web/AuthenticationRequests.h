@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageDialog.h"
+
 #include <webkit2/webkit2.h>
 
 #include <deque>
@@ -47,18 +49,16 @@ private:
     };
 
     void askFirst();
-    void onResponse(int response);
+    void onResponse(WebKitAuthenticationRequest *request, AuthenticationDialog &dialog,
+                    int response);
     void withdrawn(WebKitAuthenticationRequest *request);
     static void release(const Pending &pending);
     static void onCancelled(WebKitAuthenticationRequest *request, gpointer self);
 
     FailureReporter &m_reporter;
-    std::function<Gtk::Window *()> m_owner;
     // The first one is asked on screen.
     std::deque<Pending> m_requests;
-    std::unique_ptr<AuthenticationDialog> m_dialog;
-    // The one before, hidden: it may still be emitting its response.
-    std::unique_ptr<AuthenticationDialog> m_spent;
+    PageDialog m_dialog;
     // The user name last sent for each question (site, realm, proxy or not), for this session:
     // asked again after a wrong password, the engine proposes none, and the name stays.
     std::map<std::string, std::string> m_users;

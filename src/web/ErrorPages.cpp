@@ -261,6 +261,22 @@ std::string ErrorPages::crashed(const std::string &uri, bool exceededMemory,
     return page(content);
 }
 
+std::string ErrorPages::stopped(const std::string &uri, const std::string &reloadAction)
+{
+    Content content;
+    content.kind = "stopped";
+    content.title = "La pagina è stata interrotta";
+    content.paragraphs.push_back(
+        "La pagina non rispondeva ed è stata interrotta: ciò che vi era stato scritto è andato "
+        "perso.");
+    if (!uri.empty()) {
+        content.uri = uri;
+        content.buttonLabel = "Ricarica";
+        content.action = reloadAction;
+    }
+    return page(content);
+}
+
 std::string ErrorPages::escaped(const std::string &text)
 {
     std::string result;

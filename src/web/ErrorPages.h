@@ -31,6 +31,8 @@ public:
     // only when there is an address to load again.
     static std::string crashed(const std::string &uri, bool exceededMemory,
                                const std::string &reloadAction);
+    // The page did not answer and was ended at the user's word; "Ricarica" as for a crash.
+    static std::string stopped(const std::string &uri, const std::string &reloadAction);
 
     // The text made safe for HTML text and for quoted attribute values; bytes that are not
     // UTF-8 become U+FFFD.

@@ -3,23 +3,76 @@
 #include "failure/FailureModes.h"
 #include "forms/DialogFrame.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/dialog.h>
+
+#include <utility>
 
 namespace trelvane {
 
-void PageDialog::attach(Gtk::Dialog &dialog, Gtk::Window *owner, FailureReporter &reporter,
-                        std::function<void(int response)> onResponse)
+PageDialog::PageDialog(FailureReporter &reporter, std::function<Gtk::Window *()> owner)
+    : m_reporter(reporter)
+    , m_owner(std::move(owner))
 {
-    DialogFrame::closeOnly(dialog);
-    if (owner)
-        dialog.set_transient_for(*owner);
+}
+
+PageDialog::~PageDialog()
+{
+    withdraw();
+    m_cleanUp.disconnect();
+}
+
+void PageDialog::retire()
+{
+    if (!m_dialog)
+        return;
+    m_spent.push_back(std::move(m_dialog));
+    if (!m_cleanUp.connected())
+        m_cleanUp = Glib::signal_idle().connect([this] {
+            m_spent.clear();
+            return false;
+        });
+}
+
+void PageDialog::ask(std::unique_ptr<Gtk::Dialog> dialog, int refusal,
+                     std::function<void(int)> answer)
+{
+    withdraw();
+    retire();
+    m_dialog = std::move(dialog);
+    m_refusal = refusal;
+    m_answer = std::move(answer);
+    DialogFrame::closeOnly(*m_dialog);
+    if (Gtk::Window *owner = m_owner ? m_owner() : nullptr)
+        m_dialog->set_transient_for(*owner);
     else
-        dialog.unset_transient_for();
-    dialog.signal_response().connect(sigc::track_obj(
-        [&reporter, onResponse = std::move(onResponse)](int response) {
-            atHandlerEdge(reporter, [&] { onResponse(response); });
+        m_dialog->unset_transient_for();
+    Gtk::Dialog *shown = m_dialog.get();
+    m_dialog->signal_response().connect(sigc::track_obj(
+        [this, shown](int response) {
+            // A dialog withdrawn while it was emitting has been answered already.
+            if (shown == m_dialog.get())
+                atHandlerEdge(m_reporter, [&] { answered(response); });
         },
-        dialog));
+        *m_dialog));
+    m_dialog->show();
+}
+
+void PageDialog::answered(int response)
+{
+    std::function<void(int)> answer = std::exchange(m_answer, nullptr);
+    if (!answer)
+        return;
+    // Hidden first: what the answer lets the page do next may be another question.
+    m_dialog->hide();
+    answer(response);
+}
+
+void PageDialog::withdraw()
+{
+    if (!m_answer)
+        return;
+    answered(m_refusal);
 }
 
 } // namespace trelvane

@@ -14,17 +14,13 @@ namespace trelvane {
 
 PermissionRequests::PermissionRequests(FailureReporter &reporter,
                                        std::function<Gtk::Window *()> owner)
-    : m_reporter(reporter)
-    , m_owner(std::move(owner))
+    : m_dialog(reporter, std::move(owner))
 {
 }
 
 PermissionRequests::~PermissionRequests()
 {
-    if (m_dialog)
-        m_dialog->hide();
-    for (const Question &question : m_questions)
-        answer(question, false);
+    pageLeft();
 }
 
 std::size_t PermissionRequests::pending() const
@@ -48,13 +44,15 @@ bool PermissionRequests::request(WebKitPermissionRequest *request, const std::st
     }
     auto same = std::find_if(m_questions.begin(), m_questions.end(),
                              [&](const Question &q) { return q.key == key; });
-    if (same == m_questions.end()) {
+    const bool asked = same == m_questions.end();
+    if (asked) {
         m_questions.push_back(
             {key, SiteOrigin::title(pageUri), kind.question(SiteOrigin::name(pageUri)), {}});
         same = std::prev(m_questions.end());
     }
     same->requests.push_back(WEBKIT_PERMISSION_REQUEST(g_object_ref(request)));
-    if (m_questions.size() == 1)
+    // One that joins the question on screen leaves it as it is.
+    if (asked && m_questions.size() == 1)
         showFirst();
     return true;
 }
@@ -65,33 +63,29 @@ void PermissionRequests::showFirst()
         return;
     const Question &question = m_questions.front();
     // A new dialog each time: one shown again at once keeps the size of its last question.
-    if (m_dialog)
-        m_dialog->hide();
-    m_spent = std::move(m_dialog);
-    m_dialog = std::make_unique<Gtk::MessageDialog>("", false, Gtk::MESSAGE_QUESTION,
-                                                    Gtk::BUTTONS_NONE, true);
-    m_dialog->set_name("PermissionQuestion");
-    m_dialog->add_button("Blocca", Gtk::RESPONSE_NO);
-    m_dialog->add_button("Consenti", Gtk::RESPONSE_YES);
-    m_dialog->set_default_response(Gtk::RESPONSE_NO);
-    PageDialog::attach(*m_dialog, m_owner ? m_owner() : nullptr, m_reporter,
-                       [this](int response) { onResponse(response); });
-    m_dialog->set_title(question.title);
-    m_dialog->set_message(question.text, false);
-    m_dialog->set_secondary_text(
-        "La risposta varrà per questo sito fino alla chiusura di Trelvane.", false);
-    m_dialog->show();
-    if (Gtk::Widget *block = m_dialog->get_widget_for_response(Gtk::RESPONSE_NO))
+    auto dialog = std::make_unique<Gtk::MessageDialog>("", false, Gtk::MESSAGE_QUESTION,
+                                                       Gtk::BUTTONS_NONE, true);
+    dialog->set_name("PermissionQuestion");
+    dialog->add_button("Blocca", Gtk::RESPONSE_NO);
+    dialog->add_button("Consenti", Gtk::RESPONSE_YES);
+    dialog->set_default_response(Gtk::RESPONSE_NO);
+    dialog->set_title(question.title);
+    dialog->set_message(question.text, false);
+    dialog->set_secondary_text("La risposta varrà per questo sito fino alla chiusura di Trelvane.",
+                               false);
+    Gtk::MessageDialog &shown = *dialog;
+    m_dialog.ask(std::move(dialog), Gtk::RESPONSE_NO,
+                 [this](int response) { onResponse(response); });
+    if (Gtk::Widget *block = shown.get_widget_for_response(Gtk::RESPONSE_NO))
         block->grab_focus();
-    m_dialog->present();
+    shown.present();
 }
 
 void PermissionRequests::onResponse(int response)
 {
-    if (m_questions.empty()) {
-        m_dialog->hide();
+    // Withdrawn because the page has gone, the questions are answered already.
+    if (m_questions.empty())
         return;
-    }
     // Esc and closing the window block, as the button does.
     answerFirst(response == Gtk::RESPONSE_YES, true);
 }
@@ -105,10 +99,7 @@ void PermissionRequests::answerFirst(bool allow, bool remember)
     if (remember)
         m_answers[question.key] = allow;
     answer(question, allow);
-    if (m_questions.empty())
-        m_dialog->hide();
-    else
-        showFirst();
+    showFirst();
 }
 
 void PermissionRequests::answer(const Question &question, bool allow)
@@ -126,8 +117,7 @@ void PermissionRequests::pageLeft()
 {
     std::deque<Question> questions;
     questions.swap(m_questions);
-    if (m_dialog)
-        m_dialog->hide();
+    m_dialog.withdraw();
     for (const Question &question : questions)
         answer(question, false);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageDialog.h"
+
 #include <webkit2/webkit2.h>
 
 #include <deque>
@@ -10,9 +12,8 @@
 #include <vector>
 
 namespace Gtk {
-class MessageDialog;
 class Window;
-} // namespace Gtk
+}
 
 namespace trelvane {
 
@@ -54,14 +55,10 @@ private:
     static void answer(const Question &question, bool allow);
     void onResponse(int response);
 
-    FailureReporter &m_reporter;
-    std::function<Gtk::Window *()> m_owner;
     std::map<std::string, bool> m_answers;
     // The first one is the question on screen.
     std::deque<Question> m_questions;
-    std::unique_ptr<Gtk::MessageDialog> m_dialog;
-    // The one before, hidden: it may still be emitting its response.
-    std::unique_ptr<Gtk::MessageDialog> m_spent;
+    PageDialog m_dialog;
 };
 
 } // namespace trelvane

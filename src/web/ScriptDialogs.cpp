@@ -9,8 +9,7 @@
 namespace trelvane {
 
 ScriptDialogs::ScriptDialogs(FailureReporter &reporter, std::function<Gtk::Window *()> owner)
-    : m_reporter(reporter)
-    , m_owner(std::move(owner))
+    : m_dialog(reporter, std::move(owner))
 {
 }
 
@@ -43,31 +42,29 @@ bool ScriptDialogs::show(WebKitScriptDialog *dialog, const std::string &pageUri)
     }
     // The page waits for its message: a second one cannot come from it, but one from a page
     // whose leaving was not seen closes the first, unanswered.
-    closeOpen(false, {});
-    // A new dialog each time: one shown again at once keeps the size of its last message.
-    m_spent = std::move(m_dialog);
-    m_dialog = std::make_unique<ScriptMessageDialog>();
-    PageDialog::attach(*m_dialog, m_owner ? m_owner() : nullptr, m_reporter,
-                       [this](int response) { onResponse(response); });
+    cancel();
     const char *message = webkit_script_dialog_get_message(dialog);
     const char *defaultText = kind == ScriptMessageDialog::Kind::Prompt
                                   ? webkit_script_dialog_prompt_get_default_text(dialog)
                                   : nullptr;
     m_open = webkit_script_dialog_ref(dialog);
     ++m_shown;
-    m_dialog->ask(kind, titleFor(pageUri), message ? message : "", defaultText ? defaultText : "",
-                  m_shown > 1);
+    // A new dialog each time: one shown again at once keeps the size of its last message.
+    auto shown = std::make_unique<ScriptMessageDialog>();
+    ScriptMessageDialog &asked = *shown;
+    m_dialog.ask(std::move(shown), Gtk::RESPONSE_CANCEL,
+                 [this, &asked](int response) { onResponse(asked, response); });
+    asked.ask(kind, titleFor(pageUri), message ? message : "", defaultText ? defaultText : "",
+              m_shown > 1);
     return true;
 }
 
-void ScriptDialogs::onResponse(int response)
+void ScriptDialogs::onResponse(ScriptMessageDialog &dialog, int response)
 {
     const bool accepted = response == Gtk::RESPONSE_OK;
-    if (m_dialog->silenced())
+    if (dialog.silenced())
         m_silenced = true;
-    const std::string text = accepted ? m_dialog->text() : std::string();
-    m_dialog->hide();
-    closeOpen(accepted, text);
+    closeOpen(accepted, accepted ? dialog.text() : std::string());
 }
 
 void ScriptDialogs::closeOpen(bool accepted, const std::string &text)
@@ -101,8 +98,7 @@ void ScriptDialogs::pageLeft()
 
 void ScriptDialogs::cancel()
 {
-    if (m_dialog)
-        m_dialog->hide();
+    m_dialog.withdraw();
     closeOpen(false, {});
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageDialog.h"
+
 #include <webkit2/webkit2.h>
 
 #include <functional>
@@ -42,15 +44,11 @@ public:
     bool open() const { return m_open != nullptr; }
 
 private:
-    void onResponse(int response);
+    void onResponse(ScriptMessageDialog &dialog, int response);
     void closeOpen(bool accepted, const std::string &text);
 
-    FailureReporter &m_reporter;
-    std::function<Gtk::Window *()> m_owner;
     WebKitScriptDialog *m_open = nullptr;
-    std::unique_ptr<ScriptMessageDialog> m_dialog;
-    // The one before, hidden: it may still be emitting its response.
-    std::unique_ptr<ScriptMessageDialog> m_spent;
+    PageDialog m_dialog;
     // Messages of the page shown now.
     int m_shown = 0;
     bool m_silenced = false;

@@ -29,6 +29,8 @@ public:
     virtual bool Busy() const = 0;
     virtual std::string LocationName() const = 0;
     virtual std::string LocationURL() const = 0;
+    // The window that shows the page has closed: the page ends, and nothing more is asked.
+    virtual void close() {}
 
     // What a desktop browser offers besides: on keys, never on the window's controls.
     virtual void RefreshBypassingCache() { Refresh(); }

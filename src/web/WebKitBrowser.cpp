@@ -3,7 +3,6 @@
 #include "AddressResolver.h"
 #include "ErrorPages.h"
 #include "GText.h"
-#include "PageDialog.h"
 #include "WebEngine.h"
 #include "failure/Failure.h"
 #include "failure/FailureModes.h"
@@ -60,9 +59,13 @@ WebKitBrowser::WebKitBrowser(WebEngine &engine, FailureReporter &reporter)
     : m_engine(engine)
     , m_reporter(reporter)
     , m_box(Gtk::ORIENTATION_VERTICAL)
+    , m_page(*this)
     , m_permissions(reporter, [this] { return ownerWindow(); })
     , m_authentication(reporter, [this] { return ownerWindow(); })
     , m_scriptDialogs(reporter, [this] { return ownerWindow(); })
+    , m_leavePage(reporter, [this] { return ownerWindow(); })
+    , m_certificate(engine.context(), reporter, [this] { return ownerWindow(); })
+    , m_notResponding(reporter, [this] { return ownerWindow(); })
     , m_pageToken(GText(g_uuid_string_random()).get())
 {
     // Making the view costs the window tens of milliseconds before it can show: it is made
@@ -85,17 +88,8 @@ WebKitBrowser::~WebKitBrowser()
 {
     m_mapped.disconnect();
     m_idle.disconnect();
-    if (m_leaveDialog)
-        m_leaveDialog->hide();
-    if (m_certificateDialog)
-        m_certificateDialog->hide();
-    forgetCertificate();
-    if (m_acceptedCertificate)
-        g_object_unref(m_acceptedCertificate);
-    if (m_pendingDialog) {
-        webkit_script_dialog_close(m_pendingDialog);
-        webkit_script_dialog_unref(m_pendingDialog);
-    }
+    m_settled.disconnect();
+    m_notRespondingDelay.disconnect();
     m_finder.reset();
     if (m_view) {
         for (const gulong id : m_handlers)
@@ -144,6 +138,7 @@ void WebKitBrowser::makeView()
     connect("notify::is-loading", G_CALLBACK(onIsLoading));
     connect("notify::title", G_CALLBACK(onTitle));
     connect("notify::uri", G_CALLBACK(onUri));
+    connect("notify::is-web-process-responsive", G_CALLBACK(onResponsive));
     connect("web-process-terminated", G_CALLBACK(onTerminated));
     connect("create", G_CALLBACK(onCreate));
     connect("script-dialog", G_CALLBACK(onScriptDialog));
@@ -160,7 +155,7 @@ void WebKitBrowser::prewarm()
 {
     // An empty document starts the web process and leaves no history entry (load_uri of
     // about:blank would leave one).
-    m_prewarming = true;
+    m_page.startupDocumentAsked();
     webkit_web_view_load_html(m_view, "", "about:blank");
 }
 
@@ -170,29 +165,14 @@ std::string WebKitBrowser::engineUri() const
     return uri ? uri : "";
 }
 
-std::string WebKitBrowser::LocationURL() const
+std::string WebKitBrowser::shownUri() const
 {
-    if (!m_view || !m_hasPage)
-        return {};
-    if (m_shownUri)
-        return *m_shownUri;
-    // A first load stopped before it showed anything leaves the empty start page, which is no
-    // page of the user's and has no history entry.
-    if (engineUri() == "about:blank" &&
-        !webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(m_view)))
-        return {};
-    return engineUri();
-}
-
-std::string WebKitBrowser::LocationName() const
-{
-    if (!m_view || !m_hasPage)
-        return {};
-    // The engine gives no title, or an empty one, for a page without; never its address.
-    const char *title = webkit_web_view_get_title(m_view);
-    if (title && *title)
-        return title;
-    return LocationURL();
+    // The engine keeps the address of a navigation that the page refused: the page shown is
+    // the history's.
+    WebKitBackForwardListItem *current = m_view ? webkit_back_forward_list_get_current_item(
+                                                      webkit_web_view_get_back_forward_list(m_view))
+                                                : nullptr;
+    return current ? webkit_back_forward_list_item_get_uri(current) : m_page.LocationURL();
 }
 
 bool WebKitBrowser::isSameDocument(const std::string &uri) const
@@ -202,59 +182,21 @@ bool WebKitBrowser::isSameDocument(const std::string &uri) const
            withoutFragment(uri) == withoutFragment(current);
 }
 
-void WebKitBrowser::beginRequest(bool startsLoad)
-{
-    // The load this one replaces still reports its end, cancelled, maybe after this one has
-    // started: that end is not this one's.
-    // The empty start page ends before anything asked for after it starts; it is passed over
-    // on its own.
-    if (webkit_web_view_is_loading(view()) && !m_prewarming)
-        ++m_replaced;
-    m_retriedCancel = false;
-    m_afterOwnPage = nullptr;
-    m_requestedUri.clear();
-    // A script's message holds the page, and with it every load asked for, until it is answered.
-    m_scriptDialogs.cancel();
-    m_ownPage = false;
-    m_ownPageLoading = false;
-    m_started = false;
-    m_uriAtRequest = LocationURL();
-    m_shownUri.reset();
-    m_hasPage = true;
-    // A same-document move starts no load, and the engine says nothing that would end one.
-    if (startsLoad)
-        m_busy = true;
-}
-
 // A step through the history starts no load when it only moves to another fragment of the page.
-void WebKitBrowser::beginHistoryStep(WebKitBackForwardListItem *item)
+bool WebKitBrowser::isSameDocumentStep(WebKitBackForwardListItem *item) const
 {
     const std::string target = item ? webkit_back_forward_list_item_get_uri(item) : "";
     const std::string current = LocationURL();
-    beginRequest(withoutFragment(target) != withoutFragment(current) ||
-                 (target.find('#') == std::string::npos && current.find('#') == std::string::npos));
+    return withoutFragment(target) == withoutFragment(current) &&
+           (target.find('#') != std::string::npos || current.find('#') != std::string::npos);
 }
 
-bool WebKitBrowser::refusedByTheEngine()
+void WebKitBrowser::request(PageRequest request)
 {
-    // The engine puts its empty page in the place of an address on a port that belongs to
-    // another service, and says nothing else.
-    const std::string asked = std::exchange(m_requestedUri, {});
-    if (engineUri() != "about:blank" || !onBlockedPort(asked))
-        return false;
-    showErrorPage(asked, ErrorPages::loadFailed(asked, ErrorPages::LoadProblem::BlockedPort, ""));
-    return true;
-}
-
-bool WebKitBrowser::deferredForOwnPage(std::function<void()> request)
-{
-    // Our page, asked for before the new load, would take the new load's place and be shown
-    // instead of it: the request waits until our page is there.
-    if (!m_ownPageLoading || !m_view || !webkit_web_view_is_loading(m_view))
-        return false;
-    m_afterOwnPage = std::move(request);
-    m_busy = true;
-    return true;
+    view();
+    // A new request is the user's word to leave a page that asked to be confirmed.
+    m_leavePage.answer(true);
+    m_page.request(request);
 }
 
 void WebKitBrowser::load(const std::string &uri)
@@ -264,11 +206,7 @@ void WebKitBrowser::load(const std::string &uri)
     // The engine runs a script address in the page and then looks busy for ever.
     if (schemeOf(uri) == "javascript")
         return;
-    if (deferredForOwnPage([this, uri] { load(uri); }))
-        return;
-    beginRequest(!isSameDocument(uri));
-    m_requestedUri = uri;
-    webkit_web_view_load_uri(m_view, uri.c_str());
+    request({PageRequest::Kind::Address, uri, isSameDocument(uri)});
 }
 
 void WebKitBrowser::Navigate(const std::string &address)
@@ -280,32 +218,32 @@ void WebKitBrowser::GoBack()
 {
     if (!webkit_web_view_can_go_back(view()))
         throw Failure("Non c'è una pagina precedente.");
-    if (deferredForOwnPage([this] { GoBack(); }))
-        return;
-    beginHistoryStep(
-        webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(m_view)));
-    webkit_web_view_go_back(m_view);
+    request({PageRequest::Kind::Back, "",
+             isSameDocumentStep(webkit_back_forward_list_get_back_item(
+                 webkit_web_view_get_back_forward_list(m_view)))});
 }
 
 void WebKitBrowser::GoForward()
 {
     if (!webkit_web_view_can_go_forward(view()))
         throw Failure("Non c'è una pagina successiva.");
-    if (deferredForOwnPage([this] { GoForward(); }))
-        return;
-    beginHistoryStep(
-        webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(m_view)));
-    webkit_web_view_go_forward(m_view);
+    request({PageRequest::Kind::Forward, "",
+             isSameDocumentStep(webkit_back_forward_list_get_forward_item(
+                 webkit_web_view_get_back_forward_list(m_view)))});
 }
 
 void WebKitBrowser::Refresh()
 {
     if (LocationURL().empty())
         return;
-    if (deferredForOwnPage([this] { Refresh(); }))
+    request({PageRequest::Kind::Reload, "", false});
+}
+
+void WebKitBrowser::RefreshBypassingCache()
+{
+    if (LocationURL().empty())
         return;
-    beginRequest(true);
-    webkit_web_view_reload(m_view);
+    request({PageRequest::Kind::ReloadBypassingCache, "", false});
 }
 
 void WebKitBrowser::GoSearch()
@@ -315,167 +253,112 @@ void WebKitBrowser::GoSearch()
 
 void WebKitBrowser::Stop()
 {
-    m_afterOwnPage = nullptr;
-    m_requestedUri.clear();
+    // Stopping is the user's word to stay on a page that asked to be confirmed.
+    m_leavePage.answer(false);
+    m_page.stop();
+}
+
+void WebKitBrowser::close()
+{
+    m_page.close();
+    m_notRespondingDelay.disconnect();
+    m_notResponding.withdraw();
+    m_leavePage.answer(true);
+    pageLeft();
+    // Nothing of the page may run on with no window to show it: its process goes.
+    if (m_view)
+        webkit_web_view_terminate_web_process(m_view);
+}
+
+void WebKitBrowser::pageLeft()
+{
+    // Questions of a page that has gone are not answered by the user.
+    m_permissions.pageLeft();
+    m_authentication.pageLeft();
+    m_scriptDialogs.pageLeft();
+    m_certificate.withdraw();
+}
+
+// What the page's life asks of the view.
+
+void WebKitBrowser::start(const PageRequest &request)
+{
+    // A script's message holds the page, and with it every load asked for, until it is answered.
+    m_scriptDialogs.cancel();
+    switch (request.kind) {
+    case PageRequest::Kind::Address:
+        webkit_web_view_load_uri(view(), request.address.c_str());
+        break;
+    case PageRequest::Kind::Back:
+        webkit_web_view_go_back(view());
+        break;
+    case PageRequest::Kind::Forward:
+        webkit_web_view_go_forward(view());
+        break;
+    case PageRequest::Kind::Reload:
+        webkit_web_view_reload(view());
+        break;
+    case PageRequest::Kind::ReloadBypassingCache:
+        webkit_web_view_reload_bypass_cache(view());
+        break;
+    }
+}
+
+void WebKitBrowser::stopLoading()
+{
     if (m_view)
         webkit_web_view_stop_loading(m_view);
-    m_busy = false;
-    m_replaced = 0;
+}
+
+void WebKitBrowser::endProcess()
+{
+    m_notRespondingDelay.disconnect();
+    m_notResponding.withdraw();
+    webkit_web_view_terminate_web_process(view());
+}
+
+void WebKitBrowser::showOwnPage(OwnPage page, const std::string &address)
+{
+    std::string html;
+    std::string uri = address;
+    switch (page) {
+    case OwnPage::Failure:
+        uri = m_failure.uri;
+        html = m_failure.certificate
+                   ? ErrorPages::tlsFailed(uri, m_failure.host, m_failure.certificateErrors,
+                                           actionFor("proceed"))
+                   : ErrorPages::loadFailed(uri, m_failure.problem, actionFor("retry"));
+        break;
+    case OwnPage::BlockedPort:
+        html = ErrorPages::loadFailed(uri, ErrorPages::LoadProblem::BlockedPort, "");
+        break;
+    case OwnPage::Crashed:
+        html = ErrorPages::crashed(uri, m_termination == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT,
+                                   actionFor("reload"));
+        break;
+    case OwnPage::Ended:
+        html = ErrorPages::stopped(uri, actionFor("reload"));
+        break;
+    }
+    // Shown as the address's own page, as the engine's error page was: the window names it and
+    // lists its address.
+    webkit_web_view_load_alternate_html(view(), html.c_str(),
+                                        uri.empty() ? "about:blank" : uri.c_str(), nullptr);
+}
+
+bool WebKitBrowser::refuses(const std::string &address) const
+{
+    return onBlockedPort(address);
 }
 
 void WebKitBrowser::loadEnded()
 {
-    m_busy = false;
     m_downloadComplete.emit();
-    const std::string uri = LocationURL();
-    if (!m_failed && !uri.empty())
-        m_navigateComplete.emit(uri);
 }
 
-void WebKitBrowser::stayOnPage()
+void WebKitBrowser::navigationCompleted(const std::string &address)
 {
-    // The engine keeps the refused address as its own and goes on looking busy.
-    WebKitBackForwardListItem *current =
-        webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(m_view));
-    m_shownUri = current ? webkit_back_forward_list_item_get_uri(current) : m_uriAtRequest;
-    if (m_busy) {
-        m_busy = false;
-        m_downloadComplete.emit();
-    }
-}
-
-void WebKitBrowser::onLoadChanged(WebKitWebView *, WebKitLoadEvent event, gpointer self)
-{
-    auto *b = static_cast<WebKitBrowser *>(self);
-    b->handle([b, event] {
-        if (event == WEBKIT_LOAD_FINISHED && b->m_cancelled && b->m_replaced > 0) {
-            --b->m_replaced;
-            b->m_cancelled = false;
-            return;
-        }
-        if (b->m_prewarming) {
-            if (event == WEBKIT_LOAD_FINISHED)
-                b->m_prewarming = false;
-            return;
-        }
-        switch (event) {
-        case WEBKIT_LOAD_STARTED:
-            b->m_started = true;
-            b->m_failed = false;
-            b->m_cancelled = false;
-            b->m_hasPage = true;
-            b->m_shownUri.reset();
-            if (!b->m_ownPage)
-                b->m_busy = true;
-            [[fallthrough]];
-        case WEBKIT_LOAD_REDIRECTED:
-        case WEBKIT_LOAD_COMMITTED:
-            if (event == WEBKIT_LOAD_COMMITTED) {
-                b->pageLeft();
-                b->m_ownPageShown = b->m_ownPageLoading;
-                b->m_ownPageLoading = false;
-                if (b->refusedByTheEngine())
-                    return;
-                if (b->m_afterOwnPage) {
-                    const auto request = std::move(b->m_afterOwnPage);
-                    b->m_afterOwnPage = nullptr;
-                    request();
-                    return;
-                }
-            }
-            if (!b->m_ownPage && !b->engineUri().empty())
-                b->m_lastUri = b->engineUri();
-            break;
-        case WEBKIT_LOAD_FINISHED:
-            // A load that another one replaced ends while the engine is still loading.
-            if (webkit_web_view_is_loading(b->m_view))
-                return;
-            if (b->m_ownPage) {
-                b->m_ownPage = false;
-                b->m_busy = false;
-                b->m_downloadComplete.emit();
-                return;
-            }
-            b->m_replaced = 0;
-            b->loadEnded();
-            break;
-        }
-    });
-}
-
-gboolean WebKitBrowser::onLoadFailed(WebKitWebView *, WebKitLoadEvent, gchar *uri, GError *error,
-                                     gpointer self)
-{
-    auto *b = static_cast<WebKitBrowser *>(self);
-    b->m_failed = true;
-    b->m_cancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
-    // A stopped load, and a response handed over to a download, are no failure to show.
-    if (b->m_cancelled ||
-        g_error_matches(error, WEBKIT_POLICY_ERROR,
-                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
-        g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION) ||
-        b->m_ownPage || b->m_prewarming)
-        return TRUE;
-    // The engine's own error page is one English sentence.
-    b->handle([b, uri, error] {
-        const std::string address = uri ? uri : "";
-        // On a busy machine the network process now and then gives up a TLS handshake as
-        // cancelled although nobody cancelled it (a stop is the engine's own error): asked
-        // again, it answers.
-        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) && !b->m_retriedCancel) {
-            b->load(address);
-            b->m_retriedCancel = true;
-            return;
-        }
-        b->showErrorPage(address, ErrorPages::loadFailed(address, ErrorPages::classify(error),
-                                                         b->actionFor("retry")));
-    });
-    return TRUE;
-}
-
-gboolean WebKitBrowser::onTlsErrors(WebKitWebView *, gchar *uri, GTlsCertificate *certificate,
-                                    GTlsCertificateFlags errors, gpointer self)
-{
-    auto *b = static_cast<WebKitBrowser *>(self);
-    b->m_failed = true;
-    b->handle([b, uri, certificate, errors] {
-        const std::string address = uri ? uri : "";
-        const std::string hostName = ErrorPages::hostOf(address);
-        // The engine may have started the load before it learnt that the user accepted this
-        // very certificate: the network process hears of the two on different channels.
-        if (b->m_acceptedCertificate && b->m_acceptedHost == hostName &&
-            g_tls_certificate_is_same(b->m_acceptedCertificate, certificate) &&
-            b->m_acceptedRetries < 3) {
-            ++b->m_acceptedRetries;
-            b->load(address);
-            return;
-        }
-        b->forgetCertificate();
-        b->m_rejectedCertificate = G_TLS_CERTIFICATE(g_object_ref(certificate));
-        b->m_rejectedHost = hostName;
-        b->showErrorPage(address,
-                         ErrorPages::tlsFailed(address, hostName, errors, b->actionFor("proceed")));
-    });
-    return TRUE;
-}
-
-void WebKitBrowser::forgetCertificate()
-{
-    if (m_rejectedCertificate)
-        g_object_unref(m_rejectedCertificate);
-    m_rejectedCertificate = nullptr;
-    m_rejectedHost.clear();
-}
-
-void WebKitBrowser::showErrorPage(const std::string &uri, const std::string &html)
-{
-    // Shown as the failed address's own page, as the engine's error page was: the window
-    // names it and lists its address.
-    m_errorUri = uri;
-    m_requestedUri.clear();
-    m_ownPageLoading = true;
-    webkit_web_view_load_alternate_html(m_view, html.c_str(),
-                                        uri.empty() ? "about:blank" : uri.c_str(), nullptr);
+    m_navigateComplete.emit(address);
 }
 
 std::string WebKitBrowser::actionFor(const char *name) const
@@ -489,113 +372,16 @@ bool WebKitBrowser::runPageAction(const std::string &uri)
     // is shown now, which alone knows the secret, has them carried out.
     if (uri.rfind(ActionScheme, 0) != 0)
         return false;
-    if (!m_ownPageShown)
+    if (m_page.state() != PageLoad::State::OwnPageShown)
         return true;
-    const std::string fragment = uri;
-    if (fragment == actionFor("retry") && !m_errorUri.empty()) {
-        load(m_errorUri);
-    } else if (fragment == actionFor("proceed") && m_rejectedCertificate) {
-        askToAcceptCertificate();
-    } else if (fragment == actionFor("reload")) {
+    if (uri == actionFor("retry") && !m_failure.uri.empty()) {
+        load(m_failure.uri);
+    } else if (uri == actionFor("proceed") && m_certificate.canAsk()) {
+        m_certificate.ask([this](const std::string &accepted) { load(accepted); });
+    } else if (uri == actionFor("reload")) {
         Refresh();
     }
     return true;
-}
-
-void WebKitBrowser::askToAcceptCertificate()
-{
-    m_certificateDialog =
-        std::make_unique<Gtk::MessageDialog>("Accettare il certificato di " + m_rejectedHost + "?",
-                                             false, Gtk::MESSAGE_WARNING, Gtk::BUTTONS_NONE, true);
-    m_certificateDialog->set_name("certificateQuestion");
-    m_certificateDialog->set_title(m_rejectedHost);
-    m_certificateDialog->set_secondary_text(
-        "Il certificato non è stato verificato: chi lo presenta potrebbe non essere il sito che "
-        "si vuole raggiungere. Se si procede, questo certificato verrà accettato per " +
-        m_rejectedHost + " fino alla chiusura di Trelvane.");
-    m_certificateDialog->add_button("_Annulla", Gtk::RESPONSE_CANCEL);
-    m_certificateDialog->add_button("_Procedi", Gtk::RESPONSE_OK);
-    m_certificateDialog->set_default_response(Gtk::RESPONSE_CANCEL);
-    PageDialog::attach(*m_certificateDialog, ownerWindow(), m_reporter, [this](int response) {
-        m_certificateDialog->hide();
-        if (response != Gtk::RESPONSE_OK || !m_rejectedCertificate)
-            return;
-        webkit_web_context_allow_tls_certificate_for_host(m_engine.context(), m_rejectedCertificate,
-                                                          m_rejectedHost.c_str());
-        if (m_acceptedCertificate)
-            g_object_unref(m_acceptedCertificate);
-        m_acceptedCertificate = G_TLS_CERTIFICATE(g_object_ref(m_rejectedCertificate));
-        m_acceptedHost = m_rejectedHost;
-        m_acceptedRetries = 0;
-        const std::string uri = m_errorUri;
-        forgetCertificate();
-        load(uri);
-    });
-    m_certificateDialog->show();
-}
-
-void WebKitBrowser::onIsLoading(GObject *, GParamSpec *, gpointer self)
-{
-    auto *b = static_cast<WebKitBrowser *>(self);
-    b->handle([b] {
-        // A move inside the document, however it was asked for, only toggles is-loading.
-        if (!b->m_prewarming && !webkit_web_view_is_loading(b->m_view) && b->m_busy &&
-            !b->m_started && b->m_replaced == 0) {
-            b->m_busy = false;
-            b->m_downloadComplete.emit();
-        }
-    });
-}
-
-void WebKitBrowser::onTitle(GObject *, GParamSpec *, gpointer self)
-{
-    auto *b = static_cast<WebKitBrowser *>(self);
-    b->handle([b] {
-        // The title often comes after the load has ended, and a script may change it later.
-        if (!b->m_prewarming && b->m_hasPage && !b->m_busy)
-            b->m_downloadComplete.emit();
-    });
-}
-
-void WebKitBrowser::onUri(GObject *, GParamSpec *, gpointer self)
-{
-    auto *b = static_cast<WebKitBrowser *>(self);
-    b->handle([b] {
-        if (b->m_prewarming || b->m_ownPage)
-            return;
-        b->m_shownUri.reset();
-        if (!b->engineUri().empty())
-            b->m_lastUri = b->engineUri();
-    });
-}
-
-void WebKitBrowser::onTerminated(WebKitWebView *, WebKitWebProcessTerminationReason reason,
-                                 gpointer self)
-{
-    auto *b = static_cast<WebKitBrowser *>(self);
-    b->handle([b, reason] {
-        b->m_busy = false;
-        b->m_prewarming = false;
-        b->pageLeft();
-        b->showStoppedPage(reason);
-        b->m_downloadComplete.emit();
-    });
-}
-
-void WebKitBrowser::showStoppedPage(WebKitWebProcessTerminationReason reason)
-{
-    // The view would go on showing the dead page's last frame.
-    const std::string address = m_hasPage ? m_lastUri : std::string();
-    m_ownPage = true;
-    m_hasPage = true;
-    m_errorUri.clear();
-    m_ownPageLoading = true;
-    webkit_web_view_load_alternate_html(
-        m_view,
-        ErrorPages::crashed(address, reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT,
-                            actionFor("reload"))
-            .c_str(),
-        address.empty() ? "about:blank" : address.c_str(), nullptr);
 }
 
 bool WebKitBrowser::mayOpenHere(const std::string &uri) const
@@ -608,90 +394,279 @@ bool WebKitBrowser::mayOpenHere(const std::string &uri) const
     return scheme == "file" && schemeOf(LocationURL()) == "file";
 }
 
+// What the view's signals tell.
+
+void WebKitBrowser::loadChanged(WebKitLoadEvent event)
+{
+    switch (event) {
+    case WEBKIT_LOAD_STARTED:
+        m_page.started();
+        break;
+    case WEBKIT_LOAD_REDIRECTED:
+        break;
+    case WEBKIT_LOAD_COMMITTED:
+        pageLeft();
+        m_page.committed(engineUri());
+        break;
+    case WEBKIT_LOAD_FINISHED:
+        m_page.finished(webkit_web_view_is_loading(m_view));
+        break;
+    }
+}
+
+void WebKitBrowser::loadFailed(const char *uri, const GError *error)
+{
+    PageLoad::Failure failure = PageLoad::Failure::Error;
+    // A stopped load, and a response handed over to a download, are no failure to show.
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+        failure = PageLoad::Failure::Cancelled;
+    else if (g_error_matches(error, WEBKIT_POLICY_ERROR,
+                             WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+             g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION))
+        failure = PageLoad::Failure::Download;
+    else if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+        failure = PageLoad::Failure::ConnectionCancelled;
+    const std::string address = uri ? uri : "";
+    if (failure == PageLoad::Failure::Error)
+        m_failure = {address, ErrorPages::classify(error), false, 0, {}};
+    m_page.failed(failure, address, webkit_web_view_is_loading(m_view));
+}
+
+void WebKitBrowser::certificateRefused(const char *uri, GTlsCertificate *certificate,
+                                       GTlsCertificateFlags errors)
+{
+    const std::string address = uri ? uri : "";
+    const std::string host = ErrorPages::hostOf(address);
+    if (m_certificate.acceptedJustNow(certificate, host)) {
+        load(address);
+        return;
+    }
+    m_certificate.refused(certificate, host, address);
+    m_failure = {address, ErrorPages::LoadProblem::Other, true, unsigned(errors), host};
+    m_page.failed(PageLoad::Failure::Error, address, webkit_web_view_is_loading(m_view));
+}
+
+void WebKitBrowser::loadingChanged()
+{
+    const bool loading = webkit_web_view_is_loading(m_view);
+    m_page.loadingChanged(loading);
+    // Whatever the engine reports with its loading flag going down, it reports at once.
+    if (!loading && !m_settled.connected())
+        m_settled = Glib::signal_idle().connect([this] {
+            handle([this] { m_page.loadingSettled(); });
+            return false;
+        });
+}
+
+void WebKitBrowser::titleChanged()
+{
+    const char *title = webkit_web_view_get_title(m_view);
+    m_page.titleChanged(title ? title : "");
+}
+
+void WebKitBrowser::uriChanged()
+{
+    m_page.uriChanged(engineUri());
+}
+
+void WebKitBrowser::processTerminated(WebKitWebProcessTerminationReason reason)
+{
+    m_termination = reason;
+    m_notRespondingDelay.disconnect();
+    m_notResponding.withdraw();
+    pageLeft();
+    m_page.processEnded();
+}
+
+void WebKitBrowser::respondingChanged()
+{
+    const bool responding = webkit_web_view_get_is_web_process_responsive(m_view);
+    m_page.respondingChanged(responding);
+    m_notRespondingDelay.disconnect();
+    if (responding || m_page.responding()) {
+        m_notResponding.withdraw();
+        return;
+    }
+    // A page that stays so for a while is put to the user, unless a request has ended it.
+    m_notRespondingDelay = Glib::signal_timeout().connect(
+        [this] {
+            handle([this] {
+                if (m_page.responding() || m_page.state() == PageLoad::State::EndingProcess ||
+                    m_page.state() == PageLoad::State::Closed)
+                    return;
+                m_notResponding.ask(LocationURL(), [this] { m_page.endPage(); });
+            });
+            return false;
+        },
+        NotRespondingQuestionDelayMs);
+}
+
+void WebKitBrowser::openRequested(WebKitNavigationAction *action)
+{
+    WebKitURIRequest *request = webkit_navigation_action_get_request(action);
+    const char *uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (uri && mayOpenHere(uri))
+        webkit_web_view_load_request(m_view, request);
+}
+
+bool WebKitBrowser::scriptDialog(WebKitScriptDialog *dialog)
+{
+    if (webkit_script_dialog_get_dialog_type(dialog) ==
+        WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+        if (m_page.leaveWithoutAsking()) {
+            webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+            return true;
+        }
+        m_leavePage.ask(dialog, engineUri(),
+                        [this](bool leave) { m_page.leaveAnswered(leave, shownUri()); });
+        return true;
+    }
+    // While a request waits for the page to let go, its messages are answered at once, as
+    // cancelled; a page that keeps asking is ended so that the request can go on.
+    if (m_page.scriptDialogAsked()) {
+        if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM)
+            webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+        return true;
+    }
+    return m_scriptDialogs.show(dialog, engineUri());
+}
+
+void WebKitBrowser::permissionRequested(WebKitPermissionRequest *request)
+{
+    if (!m_permissions.request(request, engineUri()))
+        webkit_permission_request_deny(request);
+}
+
+void WebKitBrowser::authenticationRequested(WebKitAuthenticationRequest *request)
+{
+    if (!m_authentication.request(request))
+        webkit_authentication_request_cancel(request);
+}
+
+bool WebKitBrowser::decidePolicy(WebKitPolicyDecision *decision, WebKitPolicyDecisionType type)
+{
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        WebKitURIRequest *request = webkit_navigation_action_get_request(
+            webkit_navigation_policy_decision_get_navigation_action(
+                WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+        const char *uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+        if (!uri || std::string(uri).rfind(ActionScheme, 0) != 0)
+            return false;
+        // No load follows a navigation told to go nowhere.
+        webkit_policy_decision_ignore(decision);
+        m_page.refused();
+        runPageAction(uri);
+        return true;
+    }
+    // A response the engine cannot show is downloaded; by default it would be dropped.
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+        return false;
+    auto *response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (webkit_response_policy_decision_is_mime_type_supported(response))
+        return false;
+    webkit_policy_decision_download(decision);
+    return true;
+}
+
+bool WebKitBrowser::scrolled(const GdkEventScroll &event)
+{
+    constexpr auto modifiers = GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK;
+    if ((event.state & modifiers) != GDK_CONTROL_MASK)
+        return false;
+    int direction = 0;
+    if (event.direction == GDK_SCROLL_UP)
+        direction = 1;
+    else if (event.direction == GDK_SCROLL_DOWN)
+        direction = -1;
+    else if (event.direction == GDK_SCROLL_SMOOTH && event.delta_y != 0)
+        direction = event.delta_y < 0 ? 1 : -1;
+    if (direction != 0)
+        stepZoom(direction);
+    return true;
+}
+
+// The view's signals, each handed to its member at the handler's edge.
+
+void WebKitBrowser::onLoadChanged(WebKitWebView *, WebKitLoadEvent event, gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([b, event] { b->loadChanged(event); });
+}
+
+gboolean WebKitBrowser::onLoadFailed(WebKitWebView *, WebKitLoadEvent, gchar *uri, GError *error,
+                                     gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([b, uri, error] { b->loadFailed(uri, error); });
+    // The engine's own error page is one English sentence.
+    return TRUE;
+}
+
+gboolean WebKitBrowser::onTlsErrors(WebKitWebView *, gchar *uri, GTlsCertificate *certificate,
+                                    GTlsCertificateFlags errors, gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([=] { b->certificateRefused(uri, certificate, errors); });
+    return TRUE;
+}
+
+void WebKitBrowser::onIsLoading(GObject *, GParamSpec *, gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([b] { b->loadingChanged(); });
+}
+
+void WebKitBrowser::onTitle(GObject *, GParamSpec *, gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([b] { b->titleChanged(); });
+}
+
+void WebKitBrowser::onUri(GObject *, GParamSpec *, gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([b] { b->uriChanged(); });
+}
+
+void WebKitBrowser::onResponsive(GObject *, GParamSpec *, gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([b] { b->respondingChanged(); });
+}
+
+void WebKitBrowser::onTerminated(WebKitWebView *, WebKitWebProcessTerminationReason reason,
+                                 gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([b, reason] { b->processTerminated(reason); });
+}
+
 GtkWidget *WebKitBrowser::onCreate(WebKitWebView *, WebKitNavigationAction *action, gpointer self)
 {
     auto *b = static_cast<WebKitBrowser *>(self);
-    b->handle([b, action] {
-        WebKitURIRequest *request = webkit_navigation_action_get_request(action);
-        const char *uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-        if (uri && b->mayOpenHere(uri))
-            webkit_web_view_load_request(b->m_view, request);
-    });
+    b->handle([b, action] { b->openRequested(action); });
     return nullptr;
 }
 
 gboolean WebKitBrowser::onScriptDialog(WebKitWebView *, WebKitScriptDialog *dialog, gpointer self)
 {
     auto *b = static_cast<WebKitBrowser *>(self);
-    if (webkit_script_dialog_get_dialog_type(dialog) !=
-        WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
-        bool taken = false;
-        b->handle([b, dialog, &taken] { taken = b->m_scriptDialogs.show(dialog, b->engineUri()); });
-        return taken;
-    }
-    b->handle([b, dialog] {
-        if (b->m_leavePage) {
-            const bool leave = b->m_leavePage();
-            webkit_script_dialog_confirm_set_confirmed(dialog, leave);
-            if (!leave)
-                b->stayOnPage();
-            return;
-        }
-        b->askToLeave(dialog);
-    });
-    return TRUE;
-}
-
-void WebKitBrowser::askToLeave(WebKitScriptDialog *dialog)
-{
-    // Answered later: the engine waits for webkit_script_dialog_close().
-    if (m_pendingDialog) {
-        webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
-        return;
-    }
-    m_pendingDialog = webkit_script_dialog_ref(dialog);
-    m_leaveDialog = std::make_unique<Gtk::MessageDialog>(
-        "Lasciare questa pagina?", false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
-    m_leaveDialog->set_title(ScriptDialogs::titleFor(engineUri()));
-    m_leaveDialog->set_secondary_text(
-        "La pagina chiede conferma prima di essere lasciata: ciò che vi è stato scritto potrebbe "
-        "andare perso.");
-    m_leaveDialog->add_button("_Resta", Gtk::RESPONSE_CANCEL);
-    m_leaveDialog->add_button("_Lascia la pagina", Gtk::RESPONSE_OK);
-    m_leaveDialog->set_default_response(Gtk::RESPONSE_CANCEL);
-    PageDialog::attach(*m_leaveDialog, ownerWindow(), m_reporter, [this](int response) {
-        const bool leave = response == Gtk::RESPONSE_OK;
-        WebKitScriptDialog *pending = m_pendingDialog;
-        m_pendingDialog = nullptr;
-        webkit_script_dialog_confirm_set_confirmed(pending, leave);
-        webkit_script_dialog_close(pending);
-        webkit_script_dialog_unref(pending);
-        m_leaveDialog->hide();
-        if (!leave)
-            stayOnPage();
-    });
-    m_leaveDialog->show();
-}
-
-} // namespace trelvane
-
-namespace trelvane {
-
-void WebKitBrowser::pageLeft()
-{
-    // Questions of a page that has gone are not answered by the user.
-    m_permissions.pageLeft();
-    m_authentication.pageLeft();
-    m_scriptDialogs.pageLeft();
+    bool taken = false;
+    b->handle([b, dialog, &taken] { taken = b->scriptDialog(dialog); });
+    return taken;
 }
 
 gboolean WebKitBrowser::onPermissionRequest(WebKitWebView *, WebKitPermissionRequest *request,
                                             gpointer self)
 {
     auto *b = static_cast<WebKitBrowser *>(self);
-    bool taken = false;
-    b->handle([b, request, &taken] { taken = b->m_permissions.request(request, b->engineUri()); });
-    if (!taken)
+    bool handled = false;
+    b->handle([b, request, &handled] {
+        b->permissionRequested(request);
+        handled = true;
+    });
+    // Unanswered, it is denied.
+    if (!handled)
         webkit_permission_request_deny(request);
     return TRUE;
 }
@@ -700,9 +675,12 @@ gboolean WebKitBrowser::onAuthenticate(WebKitWebView *, WebKitAuthenticationRequ
                                        gpointer self)
 {
     auto *b = static_cast<WebKitBrowser *>(self);
-    bool taken = false;
-    b->handle([b, request, &taken] { taken = b->m_authentication.request(request); });
-    if (!taken)
+    bool handled = false;
+    b->handle([b, request, &handled] {
+        b->authenticationRequested(request);
+        handled = true;
+    });
+    if (!handled)
         webkit_authentication_request_cancel(request);
     return TRUE;
 }
@@ -710,46 +688,18 @@ gboolean WebKitBrowser::onAuthenticate(WebKitWebView *, WebKitAuthenticationRequ
 gboolean WebKitBrowser::onDecidePolicy(WebKitWebView *, WebKitPolicyDecision *decision,
                                        WebKitPolicyDecisionType type, gpointer self)
 {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-        auto *b = static_cast<WebKitBrowser *>(self);
-        WebKitURIRequest *request = webkit_navigation_action_get_request(
-            webkit_navigation_policy_decision_get_navigation_action(
-                WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
-        const char *uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-        bool action = false;
-        if (uri)
-            b->handle([b, uri, &action] { action = b->runPageAction(uri); });
-        if (!action)
-            return FALSE;
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-    }
-    // A response the engine cannot show is downloaded; by default it would be dropped.
-    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
-        return FALSE;
-    auto *response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-    if (webkit_response_policy_decision_is_mime_type_supported(response))
-        return FALSE;
-    webkit_policy_decision_download(decision);
-    return TRUE;
+    auto *b = static_cast<WebKitBrowser *>(self);
+    bool decided = false;
+    b->handle([&] { decided = b->decidePolicy(decision, type); });
+    return decided;
 }
 
 gboolean WebKitBrowser::onScroll(GtkWidget *, GdkEventScroll *event, gpointer self)
 {
-    constexpr auto modifiers = GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK;
-    if ((event->state & modifiers) != GDK_CONTROL_MASK)
-        return FALSE;
     auto *b = static_cast<WebKitBrowser *>(self);
-    int direction = 0;
-    if (event->direction == GDK_SCROLL_UP)
-        direction = 1;
-    else if (event->direction == GDK_SCROLL_DOWN)
-        direction = -1;
-    else if (event->direction == GDK_SCROLL_SMOOTH && event->delta_y != 0)
-        direction = event->delta_y < 0 ? 1 : -1;
-    if (direction != 0)
-        b->handle([b, direction] { b->stepZoom(direction); });
-    return TRUE;
+    bool taken = false;
+    b->handle([&] { taken = b->scrolled(*event); });
+    return taken;
 }
 
 namespace {
@@ -798,16 +748,6 @@ void WebKitBrowser::zoomOut()
 void WebKitBrowser::zoomReset()
 {
     webkit_web_view_set_zoom_level(view(), 1.0);
-}
-
-void WebKitBrowser::RefreshBypassingCache()
-{
-    if (LocationURL().empty())
-        return;
-    if (deferredForOwnPage([this] { RefreshBypassingCache(); }))
-        return;
-    beginRequest(true);
-    webkit_web_view_reload_bypass_cache(m_view);
 }
 
 void WebKitBrowser::print()
