@@ -60,14 +60,14 @@ void CertificateQuestion::ask(std::function<void(const std::string &uri)> accept
     if (!m_refused)
         return;
     auto question =
-        std::make_unique<Gtk::MessageDialog>("Accettare il certificato di " + m_refusedHost + "?",
+        std::make_unique<Gtk::MessageDialog>("Accettare il certificato di «" + m_refusedHost + "»?",
                                              false, Gtk::MESSAGE_WARNING, Gtk::BUTTONS_NONE, true);
     question->set_name("certificateQuestion");
     question->set_title(m_refusedHost);
     question->set_secondary_text(
         "Il certificato non è stato verificato: chi lo presenta potrebbe non essere il sito che "
-        "si vuole raggiungere. Se si procede, questo certificato verrà accettato per " +
-        m_refusedHost + " fino alla chiusura di Trelvane.");
+        "si vuole raggiungere. Se si procede, questo certificato verrà accettato per «" +
+        m_refusedHost + "» fino alla chiusura di Trelvane.");
     question->add_button("_Annulla", Gtk::RESPONSE_CANCEL);
     question->add_button("_Procedi", Gtk::RESPONSE_OK);
     question->set_default_response(Gtk::RESPONSE_CANCEL);

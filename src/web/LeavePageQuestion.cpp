@@ -44,7 +44,7 @@ void LeavePageQuestion::ask(WebKitScriptDialog *dialog, const std::string &pageU
     question->set_secondary_text(
         "La pagina chiede conferma prima di essere lasciata: ciò che vi è stato scritto potrebbe "
         "andare perso.");
-    question->add_button("_Resta", Gtk::RESPONSE_CANCEL);
+    question->add_button("_Resta sulla pagina", Gtk::RESPONSE_CANCEL);
     question->add_button("_Lascia la pagina", Gtk::RESPONSE_OK);
     question->set_default_response(Gtk::RESPONSE_CANCEL);
     m_dialog.ask(std::move(question), Gtk::RESPONSE_CANCEL,
