@@ -2,8 +2,10 @@
 # Sets up, builds and runs every test headless, on X servers of its own (tools/with-x.sh):
 #  1. the suite: plain tests, widget tests, tests with the real web engine (its sandbox on)
 #     against servers on 127.0.0.1, tests under a window manager, the Windows code under Wine;
-#  2. the suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
-#  3. each fuzz target for $TRELVANE_FUZZ_SECONDS seconds (60 by default).
+#  2. the browser window's tests on the real engine again, on a machine made some three times
+#     slower: the tests and their web processes on one CPU beside two busy loops;
+#  3. the suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#  4. each fuzz target for $TRELVANE_FUZZ_SECONDS seconds (60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Here, and only here (and in CI, which runs this), a warning stops the build.
@@ -11,11 +13,32 @@ tools/setup.sh -DTRELVANE_WERROR=ON
 jobs=$(nproc)
 
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+busy=()
+cleanup() {
+    for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -f "$log"
+}
+trap cleanup EXIT
 
 echo "== Test suite"
 tools/with-x.sh ctest --test-dir "${TRELVANE_BUILD_DIR:-build}" --output-on-failure \
     --no-tests=error -j "$jobs" | tee -a "$log"
+
+echo "== Browser window on a slow machine"
+# Start-up, navigation, the page's questions and our own pages, where the engine's events come
+# late and in other orders.
+slow='WebKitBrowserTest|PageLife|BrowserOnEngine|PageRequests|ErrorPagesInEngine|TlsErrors|'
+slow+='Certificates|ClosedBrowserWindow|BrowserKeysEngine|Authentication|Geolocation|'
+slow+='Notification|Cancel|ScriptDialog|Titles'
+cpu=$(($(nproc) - 1))
+for _ in 1 2; do
+    taskset -c "$cpu" sh -c 'while :; do :; done' &
+    busy+=($!)
+done
+taskset -c "$cpu" tools/with-x.sh ctest --test-dir "${TRELVANE_BUILD_DIR:-build}" \
+    --output-on-failure --no-tests=error -L engine -R "$slow" | tee -a "$log"
+kill "${busy[@]}"
+busy=()
 
 echo "== Test suite under ASan and UBSan"
 sanitized="${TRELVANE_SANITIZE_BUILD_DIR:-build-sanitize}"

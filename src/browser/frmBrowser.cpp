@@ -232,6 +232,8 @@ void frmBrowser::wireSignals()
 
     // Shortcuts come before the focused control sees the key, and before access keys.
     signal_key_press_event().connect(sigc::mem_fun(*this, &frmBrowser::onWindowKeyPress), false);
+    // A closed window's page runs no more, though the program may go on (downloads).
+    signal_hide().connect([this] { atHandlerEdge(m_reporter, [this] { brwWebBrowser.close(); }); });
     signal_window_state_event().connect(sigc::mem_fun(*this, &frmBrowser::onWindowStateChanged),
                                         false);
     // What reaches the control's widget is a key that the page has left unused.

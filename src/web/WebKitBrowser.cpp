@@ -265,9 +265,20 @@ void WebKitBrowser::close()
     m_notResponding.withdraw();
     m_leavePage.answer(true);
     pageLeft();
-    // Nothing of the page may run on with no window to show it: its process goes.
-    if (m_view)
-        webkit_web_view_terminate_web_process(m_view);
+    // Nothing of the page may run on with no window to show it: an empty document takes its
+    // place (ending the process would end the downloads it started too), and a page that does
+    // not let go is ended once the engine says so.
+    if (!m_view)
+        return;
+    webkit_web_view_load_html(m_view, "", "about:blank");
+    // The engine may not say so of a page in a window no longer shown.
+    m_notRespondingDelay = Glib::signal_timeout().connect(
+        [this] {
+            if (webkit_web_view_is_loading(m_view))
+                webkit_web_view_terminate_web_process(m_view);
+            return false;
+        },
+        ClosedPageDelayMs);
 }
 
 void WebKitBrowser::pageLeft()
@@ -481,6 +492,11 @@ void WebKitBrowser::processTerminated(WebKitWebProcessTerminationReason reason)
 void WebKitBrowser::respondingChanged()
 {
     const bool responding = webkit_web_view_get_is_web_process_responsive(m_view);
+    if (m_page.state() == PageLoad::State::Closed) {
+        if (!responding)
+            webkit_web_view_terminate_web_process(m_view);
+        return;
+    }
     m_page.respondingChanged(responding);
     m_notRespondingDelay.disconnect();
     if (responding || m_page.responding()) {

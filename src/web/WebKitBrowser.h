@@ -76,6 +76,8 @@ public:
 
     // How long the page's process may go without answering before the user is asked.
     static constexpr unsigned NotRespondingQuestionDelayMs = 2000;
+    // How long the page of a closed window may take to let go before its process is ended.
+    static constexpr unsigned ClosedPageDelayMs = 5000;
 
 private:
     // PageLoad::Engine: what the page's life asks of the view.

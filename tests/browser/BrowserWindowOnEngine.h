@@ -45,6 +45,7 @@ protected:
     }
 
     trelvane::WebKitBrowser &browser() { return *m_browser; }
+    trelvane::WebEngine &engine() { return *m_engine; }
     WebKitWebView *view() { return m_browser->view(); }
 
     trelvane::test::TestHttpServer server;
