@@ -27,9 +27,10 @@ tools/with-x.sh ctest --test-dir "${TRELVANE_BUILD_DIR:-build}" --output-on-fail
 echo "== Browser window on a slow machine"
 # Start-up, navigation, the page's questions and our own pages, where the engine's events come
 # late and in other orders.
-slow='WebKitBrowserTest|PageLife|BrowserOnEngine|PageRequests|ErrorPagesInEngine|TlsErrors|'
-slow+='Certificates|ClosedBrowserWindow|BrowserKeysEngine|Authentication|Geolocation|'
-slow+='Notification|Cancel|ScriptDialog|Titles'
+slow='(^|/)(WebKitBrowserTest|PageLifeTest|PageLifeAtStart|BrowserOnEngine|BrowserOnEngineStress|'
+slow+='PageRequestsTest|ErrorPagesInEngine|TlsErrorsTest|TestTlsServerInEngine|ClosedBrowserWindow|'
+slow+='BrowserKeysEngine|AuthenticationTest|GeolocationTest|NotificationTest|CancelTest|'
+slow+='ScriptDialogTest)\.'
 cpu=$(($(nproc) - 1))
 for _ in 1 2; do
     taskset -c "$cpu" sh -c 'while :; do :; done' &
