@@ -1,5 +1,6 @@
 #include "PageLoad.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace trelvane {
@@ -86,10 +87,12 @@ std::string PageLoad::describe() const
     std::string text = std::to_string(int(m_state)) + " uri=" + m_engineUri + " title=" + m_title +
                        " request=" + request(m_request) + " waiting=" + request(m_waiting) +
                        " stayed=" + (m_stayedOn ? *m_stayedOn : "-") + " last=" + m_lastPageUri +
-                       " dialogs=" + std::to_string(m_dialogsWhileAsked) + " flags=";
-    for (const bool value : {m_engineLoading, m_startupStopped, m_ownPageStarted, m_responding,
-                             m_loadFailed, m_retriedConnection, m_leaveAgreed, m_ownPageBusy,
-                             m_ownPageIsError, m_hasPage, m_committedSomething, m_showStoppedPage})
+                       " dialogs=" + std::to_string(m_dialogsWhileAsked) +
+                       " earlier=" + std::to_string(m_earlierLoads) + " flags=";
+    for (const bool value :
+         {m_engineLoading, m_earlierEndToCome, m_startDue, m_startupStopped, m_ownPageStarted,
+          m_responding, m_loadFailed, m_retriedConnection, m_leaveAgreed, m_ownPageBusy,
+          m_ownPageIsError, m_hasPage, m_committedSomething, m_showStoppedPage})
         text += flag(value);
     return text;
 }
@@ -145,6 +148,12 @@ void PageLoad::send(const PageRequest &request)
     // A move within the document starts no load, and is never busy; should the engine load
     // after all, its start says so.
     if (!request.sameDocument) {
+        // A load asked for before and not seen to commit may still start, and then end
+        // cancelled, before this one starts; the engine may report that with its loading flag
+        // down.
+        if (loadOfOurs() || m_state == State::OwnPageOnItsWay)
+            ++m_earlierLoads;
+        m_loadUris = {request.address};
         m_loadFailed = false;
         m_state = State::Asked;
     }
@@ -179,6 +188,9 @@ void PageLoad::stop()
             endProcessFor(std::nullopt);
             return;
         }
+        m_earlierLoads = 0;
+        m_earlierEndToCome = false;
+        m_startDue = false;
         // The start-up document stopped, the next request goes to the engine at once; what the
         // document still reports is its own.
         if (m_state == State::EngineStarting)
@@ -244,12 +256,26 @@ void PageLoad::started()
         default:
             break;
         }
-        // A request's load, or one that the page itself starts (a link, a script, a refresh).
+        // A request's load, or one that the page itself starts (a link, a script, a refresh):
+        // started while none of ours was under way, it is a load of its own, and what was asked
+        // before has ended.
+        if (!loadOfOurs()) {
+            m_earlierLoads = 0;
+            m_earlierEndToCome = false;
+            m_loadUris.clear();
+        }
+        m_startDue = false;
         m_hasPage = true;
         m_loadFailed = false;
         m_stayedOn.reset();
         m_state = State::Loading;
     });
+}
+
+void PageLoad::redirected(const std::string &engineUri)
+{
+    if (loadOfOurs())
+        m_loadUris.push_back(engineUri);
 }
 
 void PageLoad::committed(const std::string &engineUri)
@@ -271,6 +297,10 @@ void PageLoad::committed(const std::string &engineUri)
         }
         m_committedSomething = true;
         m_stayedOn.reset();
+        // Whatever was asked for before has ended by now.
+        m_earlierLoads = 0;
+        m_earlierEndToCome = false;
+        m_startDue = false;
         m_state = State::Committed;
         if (!m_engineUri.empty())
             m_lastPageUri = m_engineUri;
@@ -285,6 +315,8 @@ void PageLoad::finished(bool engineLoading)
     change([&] {
         // The end of a load that a later one replaced: the engine goes on with the later one.
         if (engineLoading)
+            return;
+        if (std::exchange(m_earlierEndToCome, false))
             return;
         switch (m_state) {
         case State::EngineStarting:
@@ -316,6 +348,7 @@ void PageLoad::finished(bool engineLoading)
 void PageLoad::ended(State state)
 {
     m_state = state;
+    m_earlierLoads = 0;
     m_leaveAgreed = false;
     const std::string uri = LocationURL();
     if (state == State::Finished && !uri.empty())
@@ -325,9 +358,23 @@ void PageLoad::ended(State state)
 void PageLoad::failed(Failure failure, const std::string &uri, bool engineLoading)
 {
     change([&] {
-        // An earlier load's failure: the engine goes on with a later one.
-        if (engineLoading || !loadOfOurs())
+        if (!loadOfOurs())
             return;
+        // The cancellation of a load that a later one replaced, told at once (the engine goes on
+        // loading) or, when the earlier one started late, at an address of its own.
+        const bool ofThisLoad =
+            m_loadUris.empty() || m_loadUris.front().empty() ||
+            std::find(m_loadUris.begin(), m_loadUris.end(), uri) != m_loadUris.end();
+        // An earlier load's failure: the engine goes on with a later one.
+        if (engineLoading)
+            return;
+        if (failure == Failure::Cancelled && m_earlierLoads > 0 && !ofThisLoad) {
+            --m_earlierLoads;
+            m_earlierEndToCome = true;
+            // Told with the loading flag down, the later load's start is still to come.
+            m_startDue = true;
+            return;
+        }
         m_loadFailed = true;
         switch (failure) {
         case Failure::Cancelled:
@@ -370,14 +417,21 @@ void PageLoad::showOwnPage(Engine::OwnPage page, const std::string &address, boo
 
 void PageLoad::loadingChanged(bool engineLoading)
 {
-    change([&] { m_engineLoading = engineLoading; });
+    change([&] {
+        m_engineLoading = engineLoading;
+        // The engine has taken up the load that was due.
+        if (engineLoading)
+            m_startDue = false;
+    });
 }
 
 void PageLoad::loadingSettled()
 {
     change([&] {
-        if (!m_engineLoading && m_state == State::Asked)
-            ended(State::Finished);
+        // The engine idle with a load of ours under way and no start due: it has ended unseen,
+        // as a move within the document not known to be one does.
+        if (!m_engineLoading && loadOfOurs() && !m_startDue)
+            ended(m_loadFailed ? State::Failed : State::Finished);
     });
 }
 
@@ -412,6 +466,9 @@ void PageLoad::processEnded()
         if (m_state == State::Closed)
             return;
         m_responding = true;
+        m_earlierLoads = 0;
+        m_earlierEndToCome = false;
+        m_startDue = false;
         const bool stoppedByUser =
             std::exchange(m_showStoppedPage, false) && m_state == State::EndingProcess;
         // Ended so that a request could go, or while one waited: a new process takes it.
@@ -467,6 +524,9 @@ void PageLoad::leaveAnswered(bool leave, const std::string &shownUri)
         if (!loadOfOurs() && m_state != State::OwnPageOnItsWay)
             return;
         m_state = State::Finished;
+        m_earlierLoads = 0;
+        m_earlierEndToCome = false;
+        m_startDue = false;
         releaseWaiting();
     });
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace trelvane {
 
@@ -9,7 +10,8 @@ namespace trelvane {
 struct PageRequest {
     enum class Kind { Address, Back, Forward, Reload, ReloadBypassingCache };
     Kind kind = Kind::Address;
-    // For Kind::Address, the address to load as it stands.
+    // For Kind::Address, the address to load as it stands; for the others, the address they are
+    // expected to load, or empty.
     std::string address;
     // A move within the document shown: the engine starts no load for it.
     bool sameDocument = false;
@@ -123,6 +125,7 @@ public:
     // What the engine reports.
     void startupDocumentAsked();
     void started();
+    void redirected(const std::string &engineUri);
     void committed(const std::string &engineUri);
     // engineLoading: the engine's loading flag as the end is reported.
     void finished(bool engineLoading);
@@ -130,8 +133,8 @@ public:
     void failed(Failure failure, const std::string &uri, bool engineLoading);
     void loadingChanged(bool engineLoading);
     // Everything the engine had to say with its loading flag going down has been said (the
-    // main loop is idle): a request still not started has ended without a load, as a move
-    // within the document that was not known to be one.
+    // main loop is idle): a load of ours that was not seen to end has ended, as a move within
+    // the document that was not known to be one does.
     void loadingSettled();
     void uriChanged(const std::string &engineUri);
     void titleChanged(const std::string &title);
@@ -178,6 +181,13 @@ private:
     // The user has agreed to leave the page for the request under way.
     bool m_leaveAgreed = false;
     int m_dialogsWhileAsked = 0;
+    // Requests replaced before they were seen to start, whose cancelled end may still come with
+    // the engine's loading flag down; and the end of one whose cancellation has come.
+    int m_earlierLoads = 0;
+    bool m_earlierEndToCome = false;
+    bool m_startDue = false;
+    // The addresses the load asked for last has gone through: asked for, and redirected to.
+    std::vector<std::string> m_loadUris;
     // Our page on its way counts as a load of the user's (an error page) or not (a crash page).
     bool m_ownPageBusy = false;
     bool m_ownPageIsError = false;

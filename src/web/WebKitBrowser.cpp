@@ -90,6 +90,7 @@ WebKitBrowser::~WebKitBrowser()
     m_idle.disconnect();
     m_settled.disconnect();
     m_notRespondingDelay.disconnect();
+    m_afterTermination.disconnect();
     m_finder.reset();
     if (m_view) {
         for (const gulong id : m_handlers)
@@ -294,6 +295,12 @@ void WebKitBrowser::pageLeft()
 
 void WebKitBrowser::start(const PageRequest &request)
 {
+    if (m_inTermination) {
+        afterTermination([this, request] { start(request); });
+        return;
+    }
+    // What waited for the process's end is replaced by what is asked now.
+    m_afterTermination.disconnect();
     // A script's message holds the page, and with it every load asked for, until it is answered.
     m_scriptDialogs.cancel();
     switch (request.kind) {
@@ -317,12 +324,14 @@ void WebKitBrowser::start(const PageRequest &request)
 
 void WebKitBrowser::stopLoading()
 {
+    m_afterTermination.disconnect();
     if (m_view)
         webkit_web_view_stop_loading(m_view);
 }
 
 void WebKitBrowser::endProcess()
 {
+    m_afterTermination.disconnect();
     m_notRespondingDelay.disconnect();
     m_notResponding.withdraw();
     webkit_web_view_terminate_web_process(view());
@@ -330,6 +339,11 @@ void WebKitBrowser::endProcess()
 
 void WebKitBrowser::showOwnPage(OwnPage page, const std::string &address)
 {
+    if (m_inTermination) {
+        afterTermination([this, page, address] { showOwnPage(page, address); });
+        return;
+    }
+    m_afterTermination.disconnect();
     std::string html;
     std::string uri = address;
     switch (page) {
@@ -414,6 +428,7 @@ void WebKitBrowser::loadChanged(WebKitLoadEvent event)
         m_page.started();
         break;
     case WEBKIT_LOAD_REDIRECTED:
+        m_page.redirected(engineUri());
         break;
     case WEBKIT_LOAD_COMMITTED:
         pageLeft();
@@ -486,7 +501,22 @@ void WebKitBrowser::processTerminated(WebKitWebProcessTerminationReason reason)
     m_notRespondingDelay.disconnect();
     m_notResponding.withdraw();
     pageLeft();
+    // The engine goes on telling of the process's end (its loading flag, its address) after
+    // this signal: what the page's life asks of the view now goes to it after that.
+    m_inTermination = true;
     m_page.processEnded();
+    m_inTermination = false;
+}
+
+void WebKitBrowser::afterTermination(std::function<void()> action)
+{
+    m_afterTermination.disconnect();
+    m_afterTermination = Glib::signal_idle().connect(
+        [this, action = std::move(action)] {
+            handle(action);
+            return false;
+        },
+        Glib::PRIORITY_HIGH_IDLE);
 }
 
 void WebKitBrowser::respondingChanged()

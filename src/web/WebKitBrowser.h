@@ -104,6 +104,7 @@ private:
     Gtk::Window *ownerWindow();
     void stepZoom(int direction);
     void pageLeft();
+    void afterTermination(std::function<void()> action);
 
     // What the view's signals tell, one member each.
     void loadChanged(WebKitLoadEvent event);
@@ -160,6 +161,10 @@ private:
     sigc::connection m_idle;
     sigc::connection m_settled;
     sigc::connection m_notRespondingDelay;
+    // Inside the engine's signal that the process has ended: what is asked of the view waits
+    // until the engine has told all of it.
+    bool m_inTermination = false;
+    sigc::connection m_afterTermination;
 
     // The buttons of our own pages are links to addresses with this secret in them, which the
     // control catches: no other page can press them.

@@ -70,9 +70,6 @@ bool EngineModel::outstanding() const
 
 EngineModel::Load &EngineModel::newLoad(Kind kind, const std::string &uri)
 {
-    // The engine raises its loading flag inside the call that asks for the load.
-    if (!loading())
-        m_raiseLoading = true;
     Load load;
     load.id = m_nextId++;
     load.kind = kind;
@@ -87,15 +84,28 @@ EngineModel::Load &EngineModel::newLoad(Kind kind, const std::string &uri)
 
 void EngineModel::tellLoading()
 {
-    if (std::exchange(m_raiseLoading, false))
-        m_page->loadingChanged(true);
+    // The engine raises its loading flag inside the call that asks for a load.
+    reportLoading(true);
 }
 
-void EngineModel::supersedeAlive(int successor)
+void EngineModel::reportLoading(bool loading)
+{
+    if (m_reportedLoading == loading)
+        return;
+    m_reportedLoading = loading;
+    m_page->loadingChanged(loading);
+}
+
+void EngineModel::supersedeAlive(int successor, const std::string &successorUri, bool byRequest)
 {
     for (Load &load : m_loads) {
         // What earlier loads still have to say comes before the newest load ends.
         load.successor = successor;
+        // A late start's cancellation cannot be told from that of a request for the same
+        // address: the model leaves such pairs out (the page's life would show an end between
+        // the two, and then the second load).
+        if (load.looseEnd && load.uri == successorUri)
+            load.steps.clear();
         if (load.superseded)
             continue;
         load.superseded = true;
@@ -107,8 +117,24 @@ void EngineModel::supersedeAlive(int successor)
             load.steps = {Step::Finished};
             continue;
         }
-        if (load.stuck || !load.started) {
+        if (load.stuck) {
             load.steps.clear();
+            continue;
+        }
+        if (!load.started) {
+            // Asked for and replaced by another request before it started, a load is dropped
+            // unseen, or starts after all and ends cancelled, the engine's loading flag down,
+            // before the next starts. (Replaced by the page's own load or our page, the page's
+            // life would show an end before the next load's start: the model leaves that out.)
+            const bool lateStart = byRequest && load.kind == Kind::Request &&
+                                   load.uri != successorUri && m_choose(2) == 1;
+            if (lateStart) {
+                load.looseEnd = true;
+                load.failure = PageLoad::Failure::Cancelled;
+                load.steps = {Step::Started, Step::Failed, Step::Finished};
+            } else {
+                load.steps.clear();
+            }
             continue;
         }
         load.failure = PageLoad::Failure::Cancelled;
@@ -145,10 +171,10 @@ void EngineModel::start(const PageRequest &request)
     // Asked again by the page's life itself (a connection given up), the load goes on with what
     // the person saw loading.
     const bool continues = !m_demand && outstanding();
-    supersedeAlive(id);
     const bool pageShown = !m_page->LocationURL().empty();
     const std::string uri =
         request.kind == PageRequest::Kind::Address ? request.address : m_page->LocationURL();
+    supersedeAlive(id, uri.empty() ? "http://history/" : uri, true);
     // The engine, not the request, knows a move within the document shown.
     const bool sameDocument =
         request.kind == PageRequest::Kind::Address && uri.find('#') != std::string::npos &&
@@ -225,7 +251,7 @@ void EngineModel::stopLoading()
     }
     m_loads.clear();
     if (wasLoading) {
-        m_page->loadingChanged(false);
+        reportLoading(false);
         m_settleToTell = true;
     }
     for (std::size_t i = 0; i < ending.size(); ++i) {
@@ -324,7 +350,7 @@ void EngineModel::showOwnPage(OwnPage page, const std::string &address)
     const bool pageShown =
         std::any_of(m_loads.begin(), m_loads.end(), [](const Load &l) { return l.committed; }) ||
         !m_page->LocationURL().empty();
-    supersedeAlive(id);
+    supersedeAlive(id, address, false);
     const bool crashPage = page == OwnPage::Crashed || page == OwnPage::Ended;
     Load &load = newLoad(crashPage ? Kind::OwnCrash : Kind::OwnError, address);
     load.steps = {Step::Started, Step::Committed, Step::Title, Step::Finished};
@@ -376,7 +402,7 @@ void EngineModel::pageNavigates()
     const bool demandAlive = m_demand && m_demandLoad != 0;
     // Taking the place of a load the person sees, it goes on with what they see.
     const bool continues = outstanding();
-    supersedeAlive(id);
+    supersedeAlive(id, "http://page/", false);
     Load &load = newLoad(Kind::PageOwn, "http://page/");
     load.continues = continues;
     load.steps = {Step::Started, Step::Committed, Step::Title, Step::Finished};
@@ -412,8 +438,9 @@ std::vector<EngineModel::Next> EngineModel::deliverable() const
         const bool blocked = std::any_of(m_loads.begin(), m_loads.end(), [&](const Load &tail) {
             if (tail.successor != load.id || tail.steps.empty())
                 return false;
-            return tail.stopped || step == Step::Committed || step == Step::CommittedBlank ||
-                   step == Step::Failed || step == Step::Finished || step == Step::SameDocumentEnd;
+            return tail.stopped || tail.looseEnd || step == Step::Committed ||
+                   step == Step::CommittedBlank || step == Step::Failed || step == Step::Finished ||
+                   step == Step::SameDocumentEnd;
         });
         if (!blocked)
             next.push_back({load.id, Next::What::Step});
@@ -431,6 +458,9 @@ void EngineModel::deliver(const Next &next)
         if (std::exchange(m_crashEndsDemand, false))
             m_demand = false;
         m_loadSeenAtCrash = false;
+        // The engine drops its loading flag with the process; the page hears of the end once the
+        // engine has said all, and may ask at once for what waited.
+        reportLoading(false);
         m_page->processEnded();
         if (responding)
             m_page->respondingChanged(true);
@@ -466,6 +496,7 @@ void EngineModel::deliverStep(Load &load)
     const Kind kind = load.kind;
     const PageLoad::Failure failure = load.failure;
     const bool endFollows = !load.steps.empty() && load.steps.front() == Step::Finished;
+    const bool looseEnd = load.looseEnd;
     log.push_back("notify: load " + std::to_string(id) + " " + stepName(step));
     const auto othersAlive = [this, id] {
         return std::any_of(m_loads.begin(), m_loads.end(),
@@ -480,6 +511,8 @@ void EngineModel::deliverStep(Load &load)
         return;
     case Step::Started:
         load.started = true;
+        m_loosened = false;
+        reportLoading(true);
         m_page->started();
         return;
     case Step::Committed:
@@ -499,10 +532,10 @@ void EngineModel::deliverStep(Load &load)
         return;
     case Step::Failed: {
         // The failure and the end come in one message of the engine's, the loading flag first.
-        const bool others = othersAlive();
+        const bool others = othersAlive() && !looseEnd;
         load.failedReported = true;
         if (!others)
-            m_page->loadingChanged(false);
+            reportLoading(false);
         m_failing = id;
         m_page->failed(failure, uri, others);
         m_failing = 0;
@@ -516,27 +549,34 @@ void EngineModel::deliverStep(Load &load)
     }
     case Step::Finished: {
         forget(id);
-        const bool others = loading();
+        const bool others = loading() && !looseEnd;
         if (!others)
-            m_page->loadingChanged(false);
+            reportLoading(false);
         if (id == m_demandLoad)
             m_demand = false;
         m_page->finished(others);
+        if (looseEnd)
+            m_loosened = true;
+        // The engine said it was idle: the main loop may run dry before the next load starts.
+        if (looseEnd)
+            m_settleToTell = true;
         bool undeferred = false;
         for (Load &waiting : m_loads)
             undeferred = std::exchange(waiting.deferred, false) || undeferred;
         if (undeferred && !others)
-            m_page->loadingChanged(true);
-        m_settleToTell = !loading();
+            reportLoading(true);
+        m_settleToTell = m_settleToTell || !loading();
         return;
     }
     case Step::SameDocumentEnd: {
         m_documentUri = uri;
         forget(id);
+        // The engine raises its loading flag for the move, and drops it at once.
+        reportLoading(true);
         // A move that the request did not say was one ends once the engine has said all.
         if (id == m_demandLoad)
             m_demandEndsWhenSettled = true;
-        m_page->loadingChanged(loading());
+        reportLoading(loading());
         m_settleToTell = !loading();
         return;
     }

@@ -50,6 +50,9 @@ public:
         bool continues = false;
         // Not begun until the load whose failure is being told has ended.
         bool deferred = false;
+        // Started late, its end comes with the engine's loading flag down although the next
+        // load is still to start.
+        bool looseEnd = false;
         // Replaced, stopped or refused: whatever it still reports belongs to an earlier load.
         bool superseded = false;
         // The user chose to stay: the engine keeps it for good, looking busy, and says nothing.
@@ -98,6 +101,7 @@ public:
     // A question of the page is open: the user answers it.
     bool questionOpen() const { return m_question != 0; }
     bool hung() const { return m_hung; }
+    bool processEndToTell() const { return m_processEndToTell; }
     // The model's whole state, in words.
     std::string describe() const;
     void answerQuestion(bool leave);
@@ -133,11 +137,12 @@ private:
     Load &newLoad(Kind kind, const std::string &uri);
     Load *find(int id);
     const Load *find(int id) const;
-    void supersedeAlive(int successor);
+    void supersedeAlive(int successor, const std::string &successorUri, bool byRequest);
     void endAll();
     void deliverStep(Load &load);
     void forget(int id);
     void tellLoading();
+    void reportLoading(bool loading);
 
     Choose m_choose;
     PageLoad *m_page = nullptr;
@@ -149,8 +154,10 @@ private:
     std::string m_documentUri;
     // The loading flag went down: once the main loop is idle, the page hears that all is said.
     bool m_settleToTell = false;
-    bool m_raiseLoading = false;
+    bool m_reportedLoading = false;
     int m_failing = 0;
+    // A late start's end dropped the loading flag: the next start raises it again.
+    bool m_loosened = false;
     // A crash took the load of the user's last request: told of it, the page shows our page.
     bool m_crashEndsDemand = false;
     bool m_loadSeenAtCrash = false;

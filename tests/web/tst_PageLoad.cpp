@@ -116,6 +116,10 @@ void run(PageLoad &page, const std::string &step)
                                 : kind == "handshake" ? Failure::ConnectionCancelled
                                                       : Failure::Error;
         page.failed(failure, "http://failed/", loading);
+    } else if (verb == "failed-at") {
+        // "failed-at <uri> cancelled": a failure named by its address.
+        const std::string uri = argument.substr(0, argument.find(' '));
+        page.failed(Failure::Cancelled, uri, loading);
     } else if (verb == "loading") {
         page.loadingChanged(argument == "true");
     } else if (verb == "ended") {
@@ -194,6 +198,13 @@ INSTANTIATE_TEST_SUITE_P(Table, PageLoadSequences, ::testing::Values(
         {"request http://a/", "started", "stop", "request http://b/", "failed cancelled loading",
          "finished loading"},
         true, "http://b/", {"start http://a/", "stop", "load ended", "start http://b/"}},
+    // Seen on a busy machine: the first load starts only after the second was asked for, and is
+    // cancelled with the engine's loading flag down before the second starts.
+    Sequence{"ReplacedBeforeItStartedStartsLateAndEndsCancelledWithTheEngineIdle",
+        {"request http://a/", "request http://b/", "started", "loading false", "uri http://z/",
+         "failed-at http://a/ cancelled", "finished", "loading true", "started",
+         "committed http://b/", "loading false", "finished"},
+        false, "http://b/", {"start http://a/", "start http://b/", "load ended", "completed http://b/"}},
     Sequence{"StopEndsTheBusyStateAtOnce",
         {"request http://a/", "started", "stop", "failed cancelled", "finished"},
         false, "http://a/", {"start http://a/", "stop", "load ended"}},
@@ -371,6 +382,11 @@ public:
             actions.push_back(Action::Startup);
         if (m_page.state() == State::Closed)
             return actions;
+        // The engine tells of a process that ended before anything else can happen.
+        if (m_engine.processEndToTell()) {
+            actions.push_back(Action::Notify);
+            return actions;
+        }
         actions.insert(actions.end(), {Action::RequestA, Action::RequestB, Action::RequestBlocked,
                                        Action::Stop, Action::Crash});
         if (m_engine.scriptPageShown())
