@@ -13,6 +13,9 @@ public:
                                    const std::string &key, const std::string &defaultValue) = 0;
     virtual void SaveSetting(const std::string &appName, const std::string &section,
                              const std::string &key, const std::string &value) = 0;
+    // Where the settings of an application are kept, as a person would look for them (a file's
+    // path).
+    virtual std::string location(const std::string &appName) const = 0;
 };
 
 } // namespace trelvane

@@ -36,4 +36,5 @@ public:
         writes.push_back(value);
         values[path(app, section, key)] = value;
     }
+    std::string location(const std::string &app) const override { return "/impostazioni/" + app; }
 };

@@ -1,3 +1,4 @@
+#include "Fifo.h"
 #include "TempDir.h"
 
 #include "failure/Failure.h"
@@ -6,14 +7,17 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 using trelvane::Failure;
 using trelvane::KeyFileSettingsStore;
+using trelvane::test::Fifo;
 using trelvane::test::readFile;
 using trelvane::test::TempDir;
 
@@ -136,6 +140,64 @@ TEST_F(KeyFileSettingsStoreTest, folderInTheFilesPlaceFailsAndStays)
     EXPECT_THROW(get(), Failure);
     EXPECT_THROW(m_store.SaveSetting("trelvane", "Options", "k", "1"), Failure);
     EXPECT_TRUE(std::filesystem::is_directory(confFile()));
+}
+
+TEST_F(KeyFileSettingsStoreTest, fifoInTheFilesPlaceFailsAtOnceAndStays)
+{
+    std::filesystem::create_directories(m_dir.file("trelvane"));
+    Fifo fifo(confFile());
+    std::string read, saved;
+    EXPECT_TRUE(fifo.endsAtOnce([&] {
+        try {
+            get();
+        } catch (const Failure &failure) {
+            read = failure.what();
+        }
+        try {
+            m_store.SaveSetting("trelvane", "Options", "Show Tips at Startup", "0");
+        } catch (const Failure &failure) {
+            saved = failure.what();
+        }
+    }));
+    const std::string expected =
+        "Impossibile leggere le impostazioni in " + confFile() + ": non è un file ordinario.";
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(saved, expected);
+    EXPECT_TRUE(fifo.stillThere());
+}
+
+// What GLib says of a line it cannot read quotes the line: the failure says it in a few words,
+// as text to show.
+TEST_F(KeyFileSettingsStoreTest, garbageIsReportedInAFewWordsThatNameTheFile)
+{
+    std::mt19937 random(16);
+    std::string longLine = "[Options]\n";
+    while (longLine.size() < 2 * 1024 * 1024) {
+        const char c = char(' ' + random() % 95);
+        if (c != '=' && c != '[' && c != '#')
+            longLine += c;
+    }
+    std::string bytes(600, '\0');
+    for (char &c : bytes)
+        c = char(random());
+    for (const std::string &garbage : {longLine + "\n", bytes}) {
+        writeConf(garbage);
+        std::string what;
+        try {
+            get();
+        } catch (const Failure &failure) {
+            what = failure.what();
+        }
+        const std::string start = "Impossibile leggere le impostazioni in " + confFile() + ": ";
+        EXPECT_EQ(what.substr(0, start.size()), start);
+        ASSERT_TRUE(g_utf8_validate(what.data(), gssize(what.size()), nullptr));
+        EXPECT_LT(g_utf8_strlen(what.c_str(), -1), glong(start.size() + 320));
+        EXPECT_EQ(std::count_if(what.begin(), what.end(),
+                                [](char c) { return (unsigned char)c < 0x20 || c == 0x7F; }),
+                  0);
+        // Kept as it was.
+        EXPECT_EQ(readFile(confFile()), garbage);
+    }
 }
 
 TEST_F(KeyFileSettingsStoreTest, fileInTheFoldersPlaceFailsToSave)

@@ -2,6 +2,8 @@
 
 #include "failure/Failure.h"
 #include "system/CodePage.h"
+#include "system/DisplayText.h"
+#include "system/RegularFile.h"
 
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -51,26 +53,43 @@ void checkNames(const std::string &appName, const std::string &section, const st
         refuse("la chiave", key);
 }
 
+// GLib's words quote the line that it could not read, whatever its length and its bytes.
 std::string describe(const GError *error)
 {
-    return error && error->message ? error->message : "errore sconosciuto";
+    constexpr std::size_t MaxChars = 300;
+    return error && error->message ? DisplayText::shownCutInTheMiddle(error->message, MaxChars)
+                                   : "errore sconosciuto";
 }
 
 // The file's groups and keys; an empty key file when there is no file. Throws for a file that is
-// there but cannot be read or parsed.
+// there but cannot be read or parsed, and at once for one that is no ordinary file (a FIFO would
+// hold the program in the open for good).
 KeyFile load(const std::string &path)
 {
+    constexpr std::size_t LargestFile = 64 * 1024 * 1024;
     KeyFile file(g_key_file_new());
+    RegularFile input(path);
+    if (input.missing())
+        return file;
+    const auto cannotRead = [&](const std::string &why) {
+        return Failure("Impossibile leggere le impostazioni in «" + path + "»: " + why + ".");
+    };
+    if (!input.open())
+        throw cannotRead(input.problem());
+    std::string bytes;
+    try {
+        bytes = input.readAll(LargestFile);
+    } catch (const Failure &failure) {
+        throw cannotRead(failure.what());
+    }
     GError *raw = nullptr;
-    if (g_key_file_load_from_file(
-            file.get(), path.c_str(),
-            GKeyFileFlags(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS), &raw))
-        return file;
-    const Error error(raw);
-    if (error->domain == G_FILE_ERROR &&
-        (error->code == G_FILE_ERROR_NOENT || error->code == G_FILE_ERROR_NOTDIR))
-        return file;
-    throw Failure("Impossibile leggere le impostazioni in «" + path + "»: " + describe(raw) + ".");
+    if (!g_key_file_load_from_data(
+            file.get(), bytes.data(), bytes.size(),
+            GKeyFileFlags(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS), &raw)) {
+        const Error error(raw);
+        throw cannotRead(describe(raw));
+    }
+    return file;
 }
 
 } // namespace
@@ -84,6 +103,11 @@ std::string KeyFileSettingsStore::fileFor(const std::string &appName) const
 {
     const std::string config = m_configDir.empty() ? g_get_user_config_dir() : m_configDir;
     return config + "/" + appName + "/" + appName + ".conf";
+}
+
+std::string KeyFileSettingsStore::location(const std::string &appName) const
+{
+    return fileFor(appName);
 }
 
 std::string KeyFileSettingsStore::GetSetting(const std::string &appName, const std::string &section,

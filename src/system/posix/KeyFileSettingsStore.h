@@ -18,6 +18,7 @@ public:
                            const std::string &key, const std::string &defaultValue) override;
     void SaveSetting(const std::string &appName, const std::string &section, const std::string &key,
                      const std::string &value) override;
+    std::string location(const std::string &appName) const override;
 
     // Where the settings of an application are kept.
     std::string fileFor(const std::string &appName) const;
