@@ -4,7 +4,8 @@
 #include "RegistryApi.h"
 #include "failure/Failure.h"
 
-#include <vector>
+#include <algorithm>
+#include <optional>
 
 namespace trelvane {
 
@@ -61,45 +62,37 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
            equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
-// UTF-16 code units, least significant byte first, to UTF-8. Lone surrogates are refused when
-// strict, and become U+FFFD otherwise.
+// UTF-16 code units, least significant byte first, to UTF-8, made to measure: the text of a
+// whole file is no larger than it needs to be. Lone surrogates are refused when strict, and
+// become U+FFFD otherwise.
 std::string fromUtf16(std::string_view bytes, bool strict)
 {
-    std::string text;
-    text.reserve(bytes.size() / 2);
     const std::size_t units = bytes.size() / 2;
     const auto unit = [&](std::size_t i) {
         return char32_t(static_cast<unsigned char>(bytes[2 * i]) |
                         static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
     };
-    for (std::size_t i = 0; i < units; ++i) {
-        char32_t c = unit(i);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 &&
-            unit(i + 1) <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            if (strict)
-                fail(0, "testo UTF-16 non valido");
-            c = 0xFFFD;
+    const auto forEach = [&](auto &&take) {
+        for (std::size_t i = 0; i < units; ++i) {
+            char32_t c = unit(i);
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 &&
+                unit(i + 1) <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+                ++i;
+            } else if (c >= 0xD800 && c <= 0xDFFF) {
+                if (strict)
+                    fail(0, "testo UTF-16 non valido");
+                c = 0xFFFD;
+            }
+            take(c);
         }
-        CodePage::appendUtf8(text, c);
-    }
+    };
+    std::size_t length = 0;
+    forEach([&](char32_t c) { length += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; });
+    std::string text;
+    text.reserve(length);
+    forEach([&](char32_t c) { CodePage::appendUtf8(text, c); });
     return text;
-}
-
-std::string decode(std::string_view contents)
-{
-    if (contents.starts_with("\xFF\xFE")) {
-        if (contents.size() % 2 != 0)
-            fail(0, "testo UTF-16 troncato (numero dispari di byte)");
-        return fromUtf16(contents.substr(2), true);
-    }
-    if (contents.starts_with("\xFE\xFF"))
-        fail(0, "UTF-16 big-endian non è supportato");
-    if (contents.starts_with("\xEF\xBB\xBF"))
-        contents.remove_prefix(3);
-    return CodePage::toText(contents);
 }
 
 char32_t lowerCase(char32_t c)
@@ -289,23 +282,221 @@ RegFileParser::Value valueData(LineParser &p, bool unicodeFile)
     return {type, std::move(data)};
 }
 
-// The file's lines, without their end markers.
-std::vector<std::string_view> splitLines(std::string_view text)
+bool hasHighBytes(std::string_view text)
 {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == text.npos ? text.npos : end - start);
+    return std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+}
+
+// The physical lines of a file's text from a place on, without their end markers, decoded from
+// Windows-1252 when the file is in it. A line is valid until the next one is read.
+class PhysicalLines {
+public:
+    PhysicalLines(std::string_view text, bool windows1252, std::size_t from, std::size_t before)
+        : m_text(text)
+        , m_windows1252(windows1252)
+        , m_at(from)
+        , m_number(before)
+    {
+    }
+
+    bool more() const { return m_at != std::string_view::npos; }
+    // The next line and its number from 1; false when none is left.
+    bool next(std::string_view &line)
+    {
+        if (!more())
+            return false;
+        const std::size_t end = m_text.find('\n', m_at);
+        line = m_text.substr(m_at, end == std::string_view::npos ? end : end - m_at);
+        m_at = end == std::string_view::npos ? end : end + 1;
+        ++m_number;
         if (line.ends_with('\r'))
             line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == text.npos)
-            break;
-        start = end + 1;
+        if (m_windows1252 && hasHighBytes(line)) {
+            m_decoded = CodePage::fromWindows1252(line);
+            line = m_decoded;
+        }
+        return true;
     }
-    return lines;
+    std::size_t number() const { return m_number; }
+    // Where the next line begins.
+    std::size_t at() const { return m_at; }
+
+private:
+    std::string_view m_text;
+    bool m_windows1252;
+    std::size_t m_at;
+    std::size_t m_number;
+    std::string m_decoded;
+};
+
+bool isAtOrBelow(std::string_view path, std::string_view key)
+{
+    return path.starts_with(key) && (path.size() == key.size() || path[key.size()] == '\\');
 }
+
+// What a walk through the entries of a file hears, in the file's order.
+class Entries {
+public:
+    virtual ~Entries() = default;
+    // A key written ("[...]") or deleted ("[-...]"), its path folded.
+    virtual void key(const std::string &path, bool deleted) = 0;
+    // A value line of the key written last, its continuation lines joined: the parser stands at
+    // its start. Values in a deleted key are skipped unread.
+    virtual void value(LineParser &line) = 0;
+};
+
+// Walks through the entries of the lines after the header, checking keys as it goes.
+void walk(const std::string &text, bool windows1252, std::size_t from, std::size_t before,
+          Entries &entries)
+{
+    PhysicalLines lines(text, windows1252, from, before);
+    bool inKey = false;
+    bool inDeletedKey = false;
+    std::string joined;
+    std::string_view line;
+    while (lines.next(line)) {
+        const std::size_t first = lines.number();
+        const std::string_view bare = trimmed(line);
+        if (bare.empty() || bare.starts_with(';'))
+            continue;
+        if (bare.starts_with('[')) {
+            if (!bare.ends_with(']') || bare.size() < 2)
+                fail(first, "chiave non chiusa da «]»");
+            std::string_view path = bare.substr(1, bare.size() - 2);
+            const bool deleted = path.starts_with('-');
+            if (deleted)
+                path.remove_prefix(1);
+            const std::string_view root = path.substr(0, path.find('\\'));
+            const std::int32_t handle = RegFileParser::rootHandle(root);
+            if (!handle)
+                fail(first, "radice sconosciuta: «" + std::string(root.substr(0, 40)) + "»");
+            entries.key(
+                RegFileParser::fold(RegFileParser::normalizedPath(
+                    RegFileParser::rootName(handle) + std::string(path.substr(root.size())))),
+                deleted);
+            inKey = !deleted;
+            inDeletedKey = deleted;
+            continue;
+        }
+        // A value whose data goes on in the next lines ends each of them with "\".
+        if (bare.ends_with('\\') && lines.more()) {
+            joined.assign(bare);
+            std::string_view next;
+            while (joined.ends_with('\\') && lines.next(next)) {
+                joined.pop_back();
+                joined += trimmed(next);
+            }
+            line = joined;
+        }
+        if (inDeletedKey)
+            continue;
+        if (!inKey)
+            fail(first, "valore fuori da una chiave");
+        LineParser parser(line, first);
+        entries.value(parser);
+    }
+}
+
+// The name of a value line, folded; the parser is left after its "=" and the blanks after it.
+std::string valueName(LineParser &p)
+{
+    p.skipBlanks();
+    std::string name;
+    if (p.peek('@'))
+        p.skip(1);
+    else
+        name = p.quoted();
+    p.expect('=');
+    p.skipBlanks();
+    return RegFileParser::fold(name);
+}
+
+// After the name: "-" deletes the value.
+bool deletes(LineParser &p)
+{
+    if (!p.peek('-'))
+        return false;
+    p.skip(1);
+    p.end();
+    return true;
+}
+
+// Reads every entry as it would be stored: a file that is not valid fails.
+class Check : public Entries {
+public:
+    explicit Check(bool unicode)
+        : m_unicode(unicode)
+    {
+    }
+    void key(const std::string &, bool) override {}
+    void value(LineParser &p) override
+    {
+        valueName(p);
+        if (!deletes(p))
+            valueData(p, m_unicode);
+    }
+
+private:
+    bool m_unicode;
+};
+
+// Whether a key exists when the file has been read: it is written, or one below it is, and no
+// deletion of it or of a key above it comes afterwards. A deletion below it leaves it.
+class Existence : public Entries {
+public:
+    explicit Existence(const std::string &path)
+        : m_path(path)
+    {
+    }
+    void key(const std::string &path, bool deleted) override
+    {
+        if (!deleted && isAtOrBelow(path, m_path))
+            m_exists = true;
+        else if (deleted && isAtOrBelow(m_path, path))
+            m_exists = false;
+    }
+    void value(LineParser &) override {}
+    bool exists() const { return m_exists; }
+
+private:
+    const std::string &m_path;
+    bool m_exists = false;
+};
+
+// A value as the file leaves it: the last line that sets it in its key wins, and a deletion of
+// the value, of its key or of a key above takes it away.
+class Lookup : public Entries {
+public:
+    Lookup(const std::string &path, const std::string &name, bool unicode)
+        : m_path(path)
+        , m_name(name)
+        , m_unicode(unicode)
+    {
+    }
+    void key(const std::string &path, bool deleted) override
+    {
+        m_inKey = !deleted && path == m_path;
+        if (deleted && isAtOrBelow(m_path, path))
+            m_value.reset();
+    }
+    void value(LineParser &p) override
+    {
+        if (!m_inKey || valueName(p) != m_name)
+            return;
+        if (deletes(p))
+            m_value.reset();
+        else
+            m_value = valueData(p, m_unicode);
+    }
+    std::optional<RegFileParser::Value> &found() { return m_value; }
+
+private:
+    const std::string &m_path;
+    const std::string &m_name;
+    bool m_unicode;
+    bool m_inKey = false;
+    std::optional<RegFileParser::Value> m_value;
+};
 
 } // namespace
 
@@ -315,35 +506,17 @@ bool RegFileParser::Keys::contains(const std::string &path) const
         if (path == fold(root.name))
             return true;
     }
-    if (m_keys.count(path))
-        return true;
-    const auto below = m_keys.lower_bound(path + '\\');
-    return below != m_keys.end() && below->first.size() > path.size() &&
-           below->first.compare(0, path.size(), path) == 0 && below->first[path.size()] == '\\';
+    Existence existence(path);
+    walk(m_text, m_windows1252, m_body, m_headerLine, existence);
+    return existence.exists();
 }
 
-const RegFileParser::Values *RegFileParser::Keys::values(const std::string &path) const
+std::optional<RegFileParser::Value> RegFileParser::Keys::value(const std::string &path,
+                                                               const std::string &name) const
 {
-    const auto key = m_keys.find(path);
-    return key == m_keys.end() ? nullptr : &key->second;
-}
-
-RegFileParser::Values &RegFileParser::Keys::add(const std::string &path)
-{
-    return m_keys[path];
-}
-
-void RegFileParser::Keys::remove(const std::string &path)
-{
-    if (!contains(path))
-        return;
-    // The keys below are the ones between "path\" and "path]", since "]" follows "\".
-    m_keys.erase(m_keys.lower_bound(path), m_keys.upper_bound(path));
-    m_keys.erase(m_keys.lower_bound(path + '\\'), m_keys.lower_bound(path + ']'));
-    // The key above stays, though it may have existed only because of the one deleted.
-    const std::size_t separator = path.rfind('\\');
-    if (separator != std::string::npos)
-        m_keys.try_emplace(path.substr(0, separator));
+    Lookup lookup(path, name, m_unicode);
+    walk(m_text, m_windows1252, m_body, m_headerLine, lookup);
+    return std::move(lookup.found());
 }
 
 std::string RegFileParser::normalizedPath(std::string_view path)
@@ -405,85 +578,41 @@ std::string RegFileParser::rootName(std::int32_t handle)
     return {};
 }
 
-RegFileParser::Keys RegFileParser::parse(std::string_view contents)
+RegFileParser::Keys RegFileParser::parse(std::string contents)
 {
-    const std::string text = decode(contents);
-    const std::vector<std::string_view> lines = splitLines(text);
     Keys keys;
-
-    std::size_t number = 0;
-    while (number < lines.size() && trimmed(lines[number]).empty())
-        ++number;
-    const std::string_view header = number < lines.size() ? trimmed(lines[number]) : "";
-    ++number;
-    bool unicodeFile = true;
-    if (header == "REGEDIT4")
-        unicodeFile = false;
-    else if (header != "Windows Registry Editor Version 5.00")
-        fail(number, "manca l'intestazione di un file del registro");
-
-    Values *current = nullptr;
-    bool inDeletedKey = false;
-    std::string joined;
-    while (number < lines.size()) {
-        const std::size_t first = number + 1;
-        std::string_view line = lines[number++];
-        const std::string_view bare = trimmed(line);
-        if (bare.empty() || bare.starts_with(';'))
-            continue;
-        if (bare.starts_with('[')) {
-            if (!bare.ends_with(']') || bare.size() < 2)
-                fail(first, "chiave non chiusa da «]»");
-            std::string_view path = bare.substr(1, bare.size() - 2);
-            const bool remove = path.starts_with('-');
-            if (remove)
-                path.remove_prefix(1);
-            const std::string_view root = path.substr(0, path.find('\\'));
-            const std::int32_t handle = rootHandle(root);
-            if (!handle)
-                fail(first, "radice sconosciuta: «" + std::string(root.substr(0, 40)) + "»");
-            const std::string folded =
-                fold(normalizedPath(rootName(handle) + std::string(path.substr(root.size()))));
-            if (remove) {
-                keys.remove(folded);
-                current = nullptr;
-                inDeletedKey = true;
-            } else {
-                current = &keys.add(folded);
-                inDeletedKey = false;
-            }
-            continue;
-        }
-        // A value whose data goes on in the next lines ends each of them with "\".
-        if (bare.ends_with('\\') && number < lines.size()) {
-            joined.assign(bare);
-            while (joined.ends_with('\\') && number < lines.size()) {
-                joined.pop_back();
-                joined += trimmed(lines[number++]);
-            }
-            line = joined;
-        }
-        if (inDeletedKey)
-            continue;
-        if (!current)
-            fail(first, "valore fuori da una chiave");
-        LineParser p(line, first);
-        p.skipBlanks();
-        std::string name;
-        if (p.peek('@'))
-            p.skip(1);
-        else
-            name = p.quoted();
-        p.expect('=');
-        p.skipBlanks();
-        if (p.peek('-')) {
-            p.skip(1);
-            p.end();
-            current->erase(fold(name));
-            continue;
-        }
-        (*current)[fold(name)] = valueData(p, unicodeFile);
+    const std::string_view bytes = contents;
+    if (bytes.starts_with("\xFF\xFE")) {
+        if (bytes.size() % 2 != 0)
+            fail(0, "testo UTF-16 troncato (numero dispari di byte)");
+        keys.m_text = fromUtf16(bytes.substr(2), true);
+        std::string().swap(contents);
+    } else {
+        if (bytes.starts_with("\xFE\xFF"))
+            fail(0, "UTF-16 big-endian non è supportato");
+        if (bytes.starts_with("\xEF\xBB\xBF"))
+            contents.erase(0, 3);
+        keys.m_windows1252 = !CodePage::isUtf8(contents);
+        keys.m_text = std::move(contents);
     }
+
+    PhysicalLines lines(keys.m_text, keys.m_windows1252, 0, 0);
+    std::string_view line;
+    bool found = false;
+    while (!found && lines.next(line))
+        found = !trimmed(line).empty();
+    const std::string_view header = found ? trimmed(line) : "";
+    if (header == "REGEDIT4")
+        keys.m_unicode = false;
+    else if (header == "Windows Registry Editor Version 5.00")
+        keys.m_unicode = true;
+    else
+        fail(lines.number() + (found ? 0 : 1), "manca l'intestazione di un file del registro");
+    keys.m_body = lines.at();
+    keys.m_headerLine = lines.number();
+
+    Check check(keys.m_unicode);
+    walk(keys.m_text, keys.m_windows1252, keys.m_body, keys.m_headerLine, check);
     return keys;
 }
 

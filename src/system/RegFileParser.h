@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,37 +9,44 @@ namespace trelvane {
 
 // Reads registry files in the text format of the registry editor: "Windows Registry Editor
 // Version 5.00" (UTF-16LE with BOM, or UTF-8) and "REGEDIT4". Key paths and value names are kept
-// case-folded, as the registry compares them regardless of case. Parsing takes time in proportion
-// to the file's size, deletions of keys included.
+// case-folded, as the registry compares them regardless of case. A file is checked whole once,
+// and each question put to it afterwards reads it again: each takes time in proportion to the
+// file's size, deletions of keys included, and nothing is kept of the file but its text.
 class RegFileParser {
 public:
     struct Value {
         std::uint32_t type = 0;
         // The data as the ANSI functions hand it over: texts in the system's code page.
         std::string data;
+        friend bool operator==(const Value &, const Value &) = default;
     };
-    using Values = std::map<std::string, Value>;
 
-    // Folded key paths that start with the root's full name ("hkey_local_machine\software").
+    // The keys of a file, as folded key paths that start with the root's full name
+    // ("hkey_local_machine\software").
     class Keys {
     public:
         // A key exists when it was written, when a key below it exists, and for every root.
         bool contains(const std::string &path) const;
-        // The values of an existing key; null for a key that holds none.
-        const Values *values(const std::string &path) const;
-        // Every key written or left standing by a deletion below it, in order.
-        const std::map<std::string, Values> &written() const { return m_keys; }
+        // The value of a folded name in an existing key, as the file leaves it; nothing when the
+        // key or the value is not there.
+        std::optional<Value> value(const std::string &path, const std::string &name) const;
 
     private:
         friend class RegFileParser;
-        Values &add(const std::string &path);
-        void remove(const std::string &path);
-
-        std::map<std::string, Values> m_keys;
+        // The file as UTF-8, or as the bytes it holds when they are Windows-1252.
+        std::string m_text;
+        bool m_windows1252 = false;
+        // Version 5.00: texts of hex(...) values are UTF-16.
+        bool m_unicode = false;
+        // Where the lines after the header begin, and the header's line number; no lines when
+        // the header ends the file.
+        std::size_t m_body = std::string::npos;
+        std::size_t m_headerLine = 0;
     };
 
-    // Throws Failure, naming the line, for a file that is not a registry file.
-    static Keys parse(std::string_view contents);
+    // Throws Failure, naming the line, for a file that is not a registry file. The contents are
+    // kept, or replaced by their UTF-8 form for a UTF-16 file.
+    static Keys parse(std::string contents);
 
     // The key path with separators in a row made one, and none at the end.
     static std::string normalizedPath(std::string_view path);

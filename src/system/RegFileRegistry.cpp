@@ -1,58 +1,17 @@
 #include "RegFileRegistry.h"
 
 #include "CodePage.h"
+#include "RegularFile.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 
 namespace trelvane {
 
 namespace {
 
-constexpr std::uintmax_t LargestFile = 64 * 1024 * 1024;
+constexpr std::size_t LargestFile = 64 * 1024 * 1024;
 constexpr std::int32_t ErrorBadPathname = 161;
-
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
-
-// The file's bytes, or the reason why they cannot be had.
-std::string readWhole(const std::string &path, std::string &problem)
-{
-    std::error_code error;
-    const std::filesystem::path file = std::filesystem::path(path);
-    if (std::filesystem::is_directory(file, error)) {
-        problem = "è una cartella";
-        return {};
-    }
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (!error && size > LargestFile) {
-        problem = "è troppo grande";
-        return {};
-    }
-    const std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path.c_str(), "rb"));
-    if (!stream) {
-        problem = std::strerror(errno);
-        return {};
-    }
-    std::string bytes;
-    char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0) {
-        bytes.append(buffer, got);
-        if (bytes.size() > LargestFile) {
-            problem = "è troppo grande";
-            return {};
-        }
-    }
-    if (std::ferror(stream.get()))
-        problem = std::strerror(errno);
-    return bytes;
-}
 
 } // namespace
 
@@ -73,14 +32,15 @@ const RegFileParser::Keys &RegFileRegistry::keys()
     if (m_keys)
         return *m_keys;
     m_keys.emplace();
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::path(m_path), error) && !error)
-        return *m_keys; // no registry file: no keys, and nothing wrong
     std::string problem;
     try {
-        const std::string bytes = readWhole(m_path, problem);
-        if (problem.empty())
-            *m_keys = RegFileParser::parse(bytes);
+        RegularFile file(m_path);
+        if (file.missing())
+            return *m_keys; // no registry file: no keys, and nothing wrong
+        if (file.open())
+            *m_keys = RegFileParser::parse(file.readAll(LargestFile));
+        else
+            problem = file.problem();
     } catch (const std::exception &e) {
         problem = e.what();
     }
@@ -121,20 +81,18 @@ std::int32_t RegFileRegistry::queryValue(RegistryKey key, const std::string &val
     const auto open = m_open.find(key);
     if (open == m_open.end())
         return ErrorInvalidHandle;
-    const RegFileParser::Values *values = keys().values(open->second);
-    if (!values)
+    const std::optional<RegFileParser::Value> value =
+        keys().value(open->second, RegFileParser::fold(CodePage::toText(valueName)));
+    if (!value)
         return ErrorFileNotFound;
-    const auto value = values->find(RegFileParser::fold(CodePage::toText(valueName)));
-    if (value == values->end())
-        return ErrorFileNotFound;
-    type = value->second.type;
-    const auto needed = std::uint32_t(value->second.data.size());
+    type = value->type;
+    const auto needed = std::uint32_t(value->data.size());
     if (data && size < needed) {
         size = needed;
         return ErrorMoreData;
     }
     if (data && needed)
-        std::memcpy(data, value->second.data.data(), needed);
+        std::memcpy(data, value->data.data(), needed);
     size = needed;
     return ErrorSuccess;
 }

@@ -40,12 +40,10 @@ TEST_P(RegFileValues, lineGivesTypeAndData)
     const auto keys = RegFileParser::parse("REGEDIT4\r\n\r\n; commento\r\n"
                                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Prova]\r\n" +
                                            c.line + "\r\n");
-    const RegFileParser::Values *values = keys.values(Key);
-    ASSERT_NE(values, nullptr);
-    const auto value = values->find(c.valueName);
-    ASSERT_NE(value, values->end());
-    EXPECT_EQ(value->second.type, c.type);
-    EXPECT_EQ(value->second.data, c.data);
+    const auto value = keys.value(Key, c.valueName);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->type, c.type);
+    EXPECT_EQ(value->data, c.data);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,8 +77,8 @@ TEST(RegFileParser, keysAboveExistAndDelete)
     EXPECT_TRUE(keys.contains("hkey_local_machine"));
     EXPECT_TRUE(keys.contains("hkey_local_machine\\a"));
     EXPECT_TRUE(keys.contains("hkey_local_machine\\a\\d"));
-    ASSERT_NE(keys.values("hkey_local_machine\\a\\d"), nullptr);
-    EXPECT_TRUE(keys.values("hkey_local_machine\\a\\d")->empty());
+    EXPECT_FALSE(keys.value("hkey_local_machine\\a\\d", "y"));
+    EXPECT_FALSE(keys.value("hkey_local_machine\\a\\b\\c", "x"));
     EXPECT_FALSE(keys.contains("hkey_local_machine\\a\\b"));
     EXPECT_FALSE(keys.contains("hkey_local_machine\\a\\b\\c"));
     EXPECT_FALSE(keys.contains("hkey_local_machine\\a\\bc"));
@@ -114,8 +112,9 @@ TEST(RegFileParser, deletionTakesTheKeyAndAllBelowButNoNeighbour)
 
 TEST(RegFileParser, manyKeysAndDeletions)
 {
-    // 20,000 keys, and a deletion of each in turn: the deletions must not look at every key
-    // (that made such a file take seconds). Here only what remains is checked.
+    // 20,000 keys, and a deletion of every other one: the deletions must not look at every key
+    // (that made such a file take seconds). Here only what remains is checked, for keys at the
+    // beginning, in the middle and at the end: each question reads the whole file.
     std::string file = "REGEDIT4\r\n";
     constexpr int Keys = 20000;
     for (int i = 0; i < Keys; ++i)
@@ -124,11 +123,14 @@ TEST(RegFileParser, manyKeysAndDeletions)
     for (int i = 0; i < Keys; i += 2)
         file += "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Molte\\K" + std::to_string(i) + "]\r\n";
     const auto keys = RegFileParser::parse(file);
-    for (int i = 0; i < Keys; ++i) {
+    for (const int i : {0, 1, 2, 3, 4999, 5000, 10001, 19998, 19999}) {
         const std::string key = "hkey_local_machine\\software\\molte\\k" + std::to_string(i);
         ASSERT_EQ(keys.contains(key), i % 2 == 1) << key;
     }
-    EXPECT_EQ(keys.written().size(), std::size_t(Keys / 2 + 1));
+    EXPECT_TRUE(keys.contains("hkey_local_machine\\software\\molte"));
+    EXPECT_FALSE(keys.value("hkey_local_machine\\software\\molte\\k0", "v"));
+    EXPECT_EQ(keys.value("hkey_local_machine\\software\\molte\\k1", "v"),
+              (RegFileParser::Value{RegSz, "x\0"s}));
 }
 
 TEST(RegFileParser, deepAndLongKeys)
@@ -148,11 +150,8 @@ TEST(RegFileParser, unicodeFile)
         u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Prova]\r\n"
         u"\"T\"=\"\u00e8\u20ac\"\r\n\"M\"=hex(7):61,00,00,00,e8,00,00,00,00,00\r\n");
     const auto keys = RegFileParser::parse(text);
-    ASSERT_NE(keys.values(Key), nullptr);
-    const RegFileParser::Values &values = *keys.values(Key);
-    EXPECT_EQ(values.at("t").data, "\xC3\xA8\xE2\x82\xAC\0"s);
-    EXPECT_EQ(values.at("m").type, RegMultiSz);
-    EXPECT_EQ(values.at("m").data, "a\0\xC3\xA8\0\0"s);
+    EXPECT_EQ(keys.value(Key, "t"), (RegFileParser::Value{RegSz, "\xC3\xA8\xE2\x82\xAC\0"s}));
+    EXPECT_EQ(keys.value(Key, "m"), (RegFileParser::Value{RegMultiSz, "a\0\xC3\xA8\0\0"s}));
 }
 
 TEST(RegFileParser, foldIgnoresCase)

@@ -1,3 +1,4 @@
+#include "Fifo.h"
 #include "TempDir.h"
 
 #include "about/RegistryValueText.h"
@@ -15,6 +16,7 @@
 #include <vector>
 
 using namespace trelvane;
+using trelvane::test::Fifo;
 using trelvane::test::TempDir;
 
 namespace {
@@ -319,4 +321,20 @@ TEST(RegFileRegistry, hostileRegistryFiles)
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_NE(reports.front().find(dir.path()), std::string::npos);
     }
+}
+
+TEST(RegFileRegistry, aFifoIsRefusedAtOnce)
+{
+    TempDir dir;
+    Fifo fifo(dir.file("registry.reg"));
+    std::vector<std::string> reports;
+    RegFileRegistry registry(fifo.path(),
+                             [&](const std::string &problem) { reports.push_back(problem); });
+    RegistryKey key = 0;
+    std::int32_t opened = -1;
+    EXPECT_TRUE(fifo.endsAtOnce(
+        [&] { opened = registry.openKey(HKeyLocalMachine, "SOFTWARE", KeyRead, key); }));
+    EXPECT_EQ(opened, ErrorFileNotFound);
+    EXPECT_EQ(reports, std::vector<std::string>{"Il file del registro " + fifo.path() +
+                                                " non è utilizzabile: non è un file ordinario."});
 }
