@@ -160,10 +160,12 @@ void Application::openAboutWindow()
         m_about->present();
         return;
     }
-    // The registry file is read anew for each opening: an edit shows without a restart.
+    // The registry file is read anew for each opening: an edit shows without a restart. Why a
+    // file cannot be used is for whoever looks after it; the user sees the one message that
+    // System Info gives.
     m_registry = std::make_unique<RegFileRegistry>(
-        RegFileRegistry::defaultPath(), [reporter = m_reporter.get()](const std::string &problem) {
-            reporter->reportDescription(problem);
+        RegFileRegistry::defaultPath(), [](const std::string &problem) {
+            std::fprintf(stderr, "trelvane: %s\n", problem.c_str());
         });
     m_about = std::make_unique<frmAbout>(m_info, *m_registry, *m_files, *m_starter, *m_messageBox,
                                          *m_reporter, m_browser.get());

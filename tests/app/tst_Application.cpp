@@ -8,17 +8,22 @@
 #include "about/frmAbout.h"
 #include "app/Application.h"
 #include "browser/frmBrowser.h"
+#include "forms/GtkMessageBox.h"
 #include "tips/frmTip.h"
 
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
+#include <gtkmm/button.h>
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/label.h>
+#include <gtkmm/messagedialog.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 using namespace trelvane;
 using namespace trelvane::test;
@@ -117,6 +122,56 @@ TEST_F(ApplicationTest, F1OpensTheAboutWindowOverTheBrowserWindow)
     pressKeyAndDrain(app.browserWindow(), GDK_KEY_F1);
     EXPECT_EQ(app.aboutWindow(), &about);
     pressKeyAndDrain(about, GDK_KEY_Escape);
+    ASSERT_TRUE(waitUntil([&] { return app.aboutWindow() == nullptr; }));
+}
+
+// Answers each message box that opens while it lives, and notes its text.
+class MessageBoxes {
+public:
+    MessageBoxes()
+    {
+        m_poll = Glib::signal_timeout().connect(
+            [this] {
+                for (Gtk::Window *window : Gtk::Window::list_toplevels()) {
+                    auto *box = dynamic_cast<Gtk::MessageDialog *>(window);
+                    if (box && window->get_name() == GtkMessageBox::WidgetName &&
+                        window->get_mapped()) {
+                        texts.push_back(box->property_text().get_value());
+                        box->response(Gtk::RESPONSE_OK);
+                    }
+                }
+                return true;
+            },
+            10);
+    }
+    ~MessageBoxes() { m_poll.disconnect(); }
+
+    std::vector<std::string> texts;
+
+private:
+    sigc::connection m_poll;
+};
+
+TEST_F(ApplicationTest, AnInvalidRegistryFileGivesTheOneMessageOfSystemInfo)
+{
+    storeShowTips("0");
+    std::ofstream(std::getenv("TRELVANE_REGISTRY"))
+        << "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\r\n"
+           "\"PATH\"=\"/usr/bin/x\r\n";
+    Application app;
+    app.start();
+    ASSERT_TRUE(waitUntil([&] { return app.browserWindow().get_mapped(); }));
+    pressKeyAndDrain(app.browserWindow(), GDK_KEY_F1);
+    ASSERT_TRUE(waitUntil([&] { return app.aboutWindow() && app.aboutWindow()->get_mapped(); }));
+    MessageBoxes boxes;
+    testing::internal::CaptureStderr();
+    named<Gtk::Button>(*app.aboutWindow(), "cmdSysInfo").clicked();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{
+                               "Informazioni di sistema non disponibili in questo momento"});
+    // Why goes to whoever looks after the file.
+    EXPECT_NE(said.find("riga 3: virgolette non chiuse"), std::string::npos) << said;
+    pressKeyAndDrain(*app.aboutWindow(), GDK_KEY_Escape);
     ASSERT_TRUE(waitUntil([&] { return app.aboutWindow() == nullptr; }));
 }
 
