@@ -3,15 +3,13 @@
 #include "TipList.h"
 #include "failure/Failure.h"
 #include "system/CodePage.h"
+#include "system/RegularFile.h"
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <limits>
-#include <optional>
+#include <string_view>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -28,8 +26,6 @@
 namespace trelvane {
 
 namespace {
-
-constexpr std::size_t LargestFile = std::numeric_limits<std::uint32_t>::max() - 1;
 
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
 // Faulting in a large buffer 4 KiB at a time costs more than reading the file into it.
@@ -62,8 +58,8 @@ struct Masks {
     std::uint64_t lead2; // 0xC2 to 0xDF, which start a sequence of two bytes
 };
 
-#if !defined(__SSE2__)
-inline Masks portableMasks(const unsigned char *block)
+// One byte at a time, for a processor without vectors; tried everywhere.
+inline Masks scalarMasks(const unsigned char *block)
 {
     Masks m{0, 0, 0, 0};
     for (unsigned i = 0; i < 64; ++i) {
@@ -75,7 +71,6 @@ inline Masks portableMasks(const unsigned char *block)
     }
     return m;
 }
-#endif
 
 #if defined(TRELVANE_TIPS_X86)
 __attribute__((target("avx512bw"), always_inline)) inline Masks
@@ -89,20 +84,50 @@ avx512Masks(const unsigned char *block)
 }
 #endif
 
-TipsFileReader::Scan usableScan(TipsFileReader::Scan wanted)
+#if defined(TRELVANE_TIPS_X86)
+bool processorHas(TipsFileReader::Scan scan)
 {
     using Scan = TipsFileReader::Scan;
-#if defined(TRELVANE_TIPS_X86)
     static const bool avx512 = __builtin_cpu_supports("avx512bw");
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (wanted == Scan::Fastest)
-        wanted = avx512 ? Scan::Avx512 : Scan::Avx2;
-    if ((wanted == Scan::Avx512 && avx512) || (wanted == Scan::Avx2 && avx2))
-        return wanted;
+    return scan == Scan::Portable || scan == Scan::Scalar || (scan == Scan::Avx512 && avx512) ||
+           (scan == Scan::Avx2 && avx2);
+}
 #else
-    (void)wanted;
+bool processorHas(TipsFileReader::Scan scan)
+{
+    return scan == TipsFileReader::Scan::Portable || scan == TipsFileReader::Scan::Scalar;
+}
 #endif
+
+// The best scan of this processor, or the one that the environment names when the processor
+// has it: a machine can be made to run as one without the best.
+TipsFileReader::Scan fastestScan()
+{
+    using Scan = TipsFileReader::Scan;
+    const char *asked = std::getenv("TRELVANE_TIPS_SCAN");
+    const std::string_view name = asked ? asked : "";
+    const Scan named = name == "avx512"     ? Scan::Avx512
+                       : name == "avx2"     ? Scan::Avx2
+                       : name == "portable" ? Scan::Portable
+                       : name == "scalar"   ? Scan::Scalar
+                                            : Scan::Fastest;
+    if (named != Scan::Fastest && processorHas(named))
+        return named;
+    for (const Scan best : {Scan::Avx512, Scan::Avx2}) {
+        if (processorHas(best))
+            return best;
+    }
     return Scan::Portable;
+}
+
+TipsFileReader::Scan usableScan(TipsFileReader::Scan wanted)
+{
+    if (wanted == TipsFileReader::Scan::Fastest) {
+        static const TipsFileReader::Scan fastest = fastestScan();
+        return fastest;
+    }
+    return processorHas(wanted) ? wanted : TipsFileReader::Scan::Portable;
 }
 
 // Takes a file's bytes as they arrive, into one buffer, and finds its lines and whether it is all
@@ -110,20 +135,27 @@ TipsFileReader::Scan usableScan(TipsFileReader::Scan wanted)
 // by the end of what has arrived is looked at again when more comes.
 class TipsScanner {
 public:
-    TipsScanner(std::size_t expectedSize, TipsFileReader::Scan scan)
+    // A file that says it holds more than `largest` bytes is refused before a byte is read.
+    TipsScanner(std::uint64_t expectedSize, std::size_t largest, TipsFileReader::Scan scan)
         : m_scan(usableScan(scan))
+        , m_largest(std::min(largest, TipsFileReader::LargestFile))
     {
-        reserve(expectedSize + 1);
+        if (expectedSize > m_largest)
+            throw Failure("è troppo grande");
+        // One byte more than the file had, to see its end without growing.
+        reserve(std::size_t(expectedSize) + 1);
         // Room for lines of 64 bytes or more; shorter ones make it grow.
         growBegins(expectedSize / 64 + 64);
         m_begins.get()[0] = 0;
     }
 
-    // Room for at least one byte more; at most `wanted` bytes may be written there.
+    // Room for at least one byte more; at most `wanted` bytes may be written there. A file that
+    // grows while it is read makes the buffer grow, but never past the limit and the one byte
+    // more that shows the file went past it.
     char *room(std::size_t wanted, std::size_t &available)
     {
         if (m_size == m_capacity)
-            reserve(std::max<std::size_t>(m_capacity * 2, m_size + wanted));
+            reserve(std::min(std::max(m_capacity * 2, m_size + wanted), m_largest + 1));
         available = std::min(wanted, m_capacity - m_size);
         return m_bytes.get() + m_size;
     }
@@ -131,7 +163,7 @@ public:
     void arrived(std::size_t count)
     {
         m_size += count;
-        if (m_size > LargestFile)
+        if (m_size > m_largest)
             throw Failure("è troppo grande");
         scan(false);
     }
@@ -160,8 +192,6 @@ public:
 private:
     void reserve(std::size_t capacity)
     {
-        if (capacity > LargestFile + 1)
-            throw Failure("è troppo grande");
         m_bytes.reset(reallocate(m_bytes.release(), capacity));
         m_capacity = capacity;
         adviseHugePages(m_bytes.get(), capacity);
@@ -278,16 +308,22 @@ private:
         }
         return c;
     }
-#else
-    Cursor portableBlocks(Cursor c, const unsigned char *data, std::size_t size)
+#endif
+
+    Cursor scalarBlocks(Cursor c, const unsigned char *data, std::size_t size)
     {
         for (; size - c.at >= Block + Lookahead; c.at += Block) {
-            const Masks m = portableMasks(data + c.at);
+            const Masks m = scalarMasks(data + c.at);
             if (!c.windows1252)
                 checkUtf8(c, m);
             findLines(c, m.cr, data);
         }
         return c;
+    }
+#if !defined(__SSE2__)
+    Cursor portableBlocks(Cursor c, const unsigned char *data, std::size_t size)
+    {
+        return scalarBlocks(c, data, size);
     }
 #endif
 
@@ -382,6 +418,9 @@ private:
                 c = avx2Blocks(c, data, size);
                 break;
 #endif
+            case TipsFileReader::Scan::Scalar:
+                c = scalarBlocks(c, data, size);
+                break;
             default:
                 c = portableBlocks(c, data, size);
                 break;
@@ -427,6 +466,7 @@ private:
     }
 
     const TipsFileReader::Scan m_scan;
+    const std::size_t m_largest;
     TipList::FileBytes m_bytes;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
@@ -440,47 +480,42 @@ private:
     std::uint64_t m_lead2Before = 0;
 };
 
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
-
 } // namespace
 
-void TipsFileReader::appendTips(const std::string &path, TipList &tips, std::size_t chunkSize)
+void TipsFileReader::appendTips(const std::string &path, TipList &tips, std::size_t chunkSize,
+                                std::size_t largest, Scan scan)
 {
     const auto describe = [&](const char *what, const std::string &why) {
         return std::string(what) + " «" + path + "»: " + why + ".";
     };
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        throw Failure(
-            describe("Impossibile aprire il file dei suggerimenti", std::strerror(errno)));
-    // Reads go straight into the scanner's buffer.
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    std::error_code sizeError;
-    const std::uintmax_t expected = std::filesystem::file_size(path, sizeError);
-    std::optional<TipsScanner::Lines> lines;
+    RegularFile file(path);
+    if (!file.open())
+        throw Failure(describe("Impossibile aprire il file dei suggerimenti", file.problem()));
     try {
-        TipsScanner scanner(
-            sizeError ? 0 : std::size_t(std::min<std::uintmax_t>(expected, LargestFile)),
-            Scan::Fastest);
-        while (true) {
-            std::size_t available = 0;
-            char *into = scanner.room(std::max<std::size_t>(chunkSize, 1), available);
-            const std::size_t got = std::fread(into, 1, available, file.get());
-            if (got == 0) {
-                if (std::ferror(file.get()))
-                    throw Failure(std::strerror(errno));
-                break;
-            }
-            scanner.arrived(got);
-        }
-        lines.emplace(scanner.finish());
+        // Reads go straight into the scanner's buffer.
+        appendTipsFrom([&](char *into, std::size_t count) { return file.read(into, count); },
+                       file.size(), tips, chunkSize, largest, scan);
     } catch (const Failure &failure) {
         throw Failure(describe("Impossibile leggere il file dei suggerimenti", failure.what()));
     }
-    tips.appendFile(std::move(lines->bytes), std::move(lines->begins), lines->offsets,
-                    lines->windows1252);
+}
+
+void TipsFileReader::appendTipsFrom(const Read &read, std::uint64_t expected, TipList &tips,
+                                    std::size_t chunkSize, std::size_t largest, Scan scan)
+{
+    chunkSize = std::max<std::size_t>(chunkSize, 1);
+    TipsScanner scanner(expected, largest, scan);
+    while (true) {
+        std::size_t available = 0;
+        char *into = scanner.room(chunkSize, available);
+        const std::size_t got = read(into, available);
+        if (got == 0)
+            break;
+        scanner.arrived(got);
+    }
+    TipsScanner::Lines lines = scanner.finish();
+    tips.appendFile(std::move(lines.bytes), std::move(lines.begins), lines.offsets,
+                    lines.windows1252);
 }
 
 bool TipsFileReader::canScan(Scan scan)
@@ -488,21 +523,23 @@ bool TipsFileReader::canScan(Scan scan)
     return scan == Scan::Fastest || usableScan(scan) == scan;
 }
 
+TipsFileReader::Scan TipsFileReader::fastest()
+{
+    return usableScan(Scan::Fastest);
+}
+
 void TipsFileReader::appendTipsIn(std::string_view contents, TipList &tips, std::size_t chunkSize,
                                   Scan scan)
 {
-    chunkSize = std::max<std::size_t>(chunkSize, 1);
-    TipsScanner scanner(contents.size(), scan);
-    for (std::size_t at = 0; at < contents.size();) {
-        std::size_t available = 0;
-        char *into = scanner.room(std::min(chunkSize, contents.size() - at), available);
-        std::memcpy(into, contents.data() + at, available);
-        at += available;
-        scanner.arrived(available);
-    }
-    TipsScanner::Lines lines = scanner.finish();
-    tips.appendFile(std::move(lines.bytes), std::move(lines.begins), lines.offsets,
-                    lines.windows1252);
+    std::size_t at = 0;
+    appendTipsFrom(
+        [&](char *into, std::size_t count) {
+            const std::size_t taken = std::min(count, contents.size() - at);
+            std::memcpy(into, contents.data() + at, taken);
+            at += taken;
+            return taken;
+        },
+        contents.size(), tips, chunkSize, LargestFile, scan);
 }
 
 } // namespace trelvane

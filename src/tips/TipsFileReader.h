@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -15,21 +18,39 @@ class TipList;
 class TipsFileReader {
 public:
     static constexpr std::size_t DefaultChunkSize = 1 << 20;
+    // The most a tips file may hold: the offsets of its lines are 32 bits.
+    static constexpr std::size_t LargestFile = std::numeric_limits<std::uint32_t>::max() - 1;
 
-    // Appends the file's tips to tips. Throws Failure when the file cannot be opened or read; a
-    // file that fails half-way adds none of its lines.
+    // The instructions that the search for line ends and the check for UTF-8 use: Fastest is the
+    // best that this processor has, or the one that TRELVANE_TIPS_SCAN names ("avx512", "avx2",
+    // "portable", "scalar") when the processor has it. The others are for tests, and fall back to
+    // Portable on a processor without them: Portable is what every processor of its kind has
+    // (SSE2 on x86-64), Scalar a byte at a time, as where there are no vectors.
+    enum class Scan { Fastest, Avx512, Avx2, Portable, Scalar };
+    static bool canScan(Scan scan);
+    // What Fastest stands for in this process.
+    static Scan fastest();
+
+    // Appends the file's tips to tips. Throws Failure when the file cannot be opened or read, at
+    // once for one that is no ordinary file (a FIFO, a device); a file that fails half-way adds
+    // none of its lines.
     static void appendTips(const std::string &path, TipList &tips)
     {
         appendTips(path, tips, DefaultChunkSize);
     }
-    // The same, reading at most chunkSize bytes at a time.
-    static void appendTips(const std::string &path, TipList &tips, std::size_t chunkSize);
-    // The instructions that the search for line ends and the check for UTF-8 use: Fastest is the
-    // best that this processor has; the others are for tests, and fall back to Portable on a
-    // processor without them.
-    enum class Scan { Fastest, Avx512, Avx2, Portable };
-    static bool canScan(Scan scan);
+    // The same, reading at most chunkSize bytes at a time, and refusing a file of more than
+    // largest bytes ("è troppo grande"): at once when its size says so, and with a buffer that
+    // never grows past that size when it grows while it is read.
+    static void appendTips(const std::string &path, TipList &tips, std::size_t chunkSize,
+                           std::size_t largest = LargestFile, Scan scan = Scan::Fastest);
 
+    // Gives at most count bytes of a file at into, and how many: 0 at its end.
+    using Read = std::function<std::size_t(char *into, std::size_t count)>;
+    // Appends the tips of a file that `read` gives, of the size `expected` when it was opened.
+    // Throws Failure as appendTips does, without the file's name.
+    static void appendTipsFrom(const Read &read, std::uint64_t expected, TipList &tips,
+                               std::size_t chunkSize = DefaultChunkSize,
+                               std::size_t largest = LargestFile, Scan scan = Scan::Fastest);
     // Appends the tips that the bytes of a whole tips file hold, taking them chunkSize at a time.
     static void appendTipsIn(std::string_view contents, TipList &tips,
                              std::size_t chunkSize = DefaultChunkSize, Scan scan = Scan::Fastest);

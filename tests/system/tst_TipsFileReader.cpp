@@ -1,3 +1,4 @@
+#include "Fifo.h"
 #include "TempDir.h"
 
 #include "failure/Failure.h"
@@ -6,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 using namespace std::string_literals;
 using trelvane::Failure;
 using trelvane::TipList;
 using trelvane::TipsFileReader;
+using trelvane::test::Fifo;
 using trelvane::test::TempDir;
 using Tips = std::vector<std::string>;
 
@@ -142,7 +146,8 @@ TEST(TipsFileReader, everyScanFindsTheSameTipsAtEveryPlaceInTheBlocks)
     // scan that this processor has.
     using Scan = TipsFileReader::Scan;
     const std::string after(70, 'q');
-    for (const Scan scan : {Scan::Fastest, Scan::Avx512, Scan::Avx2, Scan::Portable}) {
+    for (const Scan scan :
+         {Scan::Fastest, Scan::Avx512, Scan::Avx2, Scan::Portable, Scan::Scalar}) {
         if (!TipsFileReader::canScan(scan))
             continue;
         for (const LinesCase &c : LineCases) {
@@ -250,6 +255,106 @@ TEST(TipsFileReader, hostileFiles)
         EXPECT_EQ(tips.item(1), "");
         EXPECT_EQ(tips.item(1000000), "");
     }
+}
+
+// A FIFO would hold the open for good, a device such as /dev/zero would never end: neither is
+// read.
+TEST(TipsFileReader, whatIsNoOrdinaryFileIsRefusedAtOnce)
+{
+    TempDir dir;
+    Fifo fifo(dir.file("SUGGERIM.TXT"));
+    for (const std::string &path : {fifo.path(), std::string("/dev/zero")}) {
+        TipList tips;
+        std::string why;
+        EXPECT_TRUE(fifo.endsAtOnce([&] {
+            try {
+                TipsFileReader::appendTips(path, tips);
+            } catch (const Failure &failure) {
+                why = failure.what();
+            }
+        })) << path;
+        EXPECT_EQ(why, "Impossibile aprire il file dei suggerimenti " + path +
+                           ": non è un file ordinario.");
+        EXPECT_EQ(tips.count(), 0);
+    }
+}
+
+TEST(TipsFileReader, aFileOverTheLimitIsRefusedBeforeItIsRead)
+{
+    TempDir dir;
+    const std::string path = dir.write("tips.txt", "uno\r\ndue\r\n"); // 10 bytes
+    TipList tips;
+    TipsFileReader::appendTips(path, tips, 4, 10);
+    EXPECT_EQ(items(tips), (Tips{"uno", "due"}));
+    try {
+        TipsFileReader::appendTips(path, tips, 4, 9);
+        ADD_FAILURE() << "read";
+    } catch (const Failure &failure) {
+        EXPECT_STREQ(failure.what(),
+                     ("Impossibile leggere il file dei suggerimenti " + path + ": è troppo grande.")
+                         .c_str());
+    }
+    EXPECT_EQ(tips.count(), 2);
+}
+
+// A file that grows while it is read, without end: the buffer grows with it up to the limit and
+// not beyond, and the file is refused there, adding nothing.
+TEST(TipsFileReader, aFileThatGrowsStopsAtTheLimit)
+{
+    constexpr std::size_t Largest = 1 << 20;
+    for (const std::size_t chunk : {std::size_t(1000), std::size_t(1) << 30}) {
+        std::size_t given = 0;
+        std::size_t furthest = 0;
+        const auto endless = [&](char *into, std::size_t count) {
+            furthest = std::max(furthest, given + count);
+            std::fill_n(into, count, 'x');
+            given += count;
+            return count;
+        };
+        TipList tips;
+        tips.append("kept");
+        try {
+            TipsFileReader::appendTipsFrom(endless, 100, tips, chunk, Largest);
+            ADD_FAILURE() << "read";
+        } catch (const Failure &failure) {
+            EXPECT_STREQ(failure.what(), "è troppo grande");
+        }
+        EXPECT_EQ(given, Largest + 1) << chunk;
+        EXPECT_EQ(furthest, Largest + 1) << chunk;
+        EXPECT_EQ(items(tips), Tips{"kept"});
+    }
+    // One that stops at the limit is read whole.
+    std::size_t left = Largest;
+    const auto limited = [&](char *into, std::size_t count) {
+        const std::size_t taken = std::min(count, left);
+        std::fill_n(into, taken, 'y');
+        left -= taken;
+        return taken;
+    };
+    TipList tips;
+    TipsFileReader::appendTipsFrom(limited, 0, tips, 4096, Largest);
+    ASSERT_EQ(tips.count(), 1);
+    EXPECT_EQ(tips.item(1).size(), Largest);
+}
+
+// Fastest is the best scan of the processor, or the one that the environment names, so that the
+// suite can run as on a processor without AVX-512, or without vectors (see CMakeLists.txt).
+TEST(TipsFileReader, fastestIsTheBestOrTheOneNamed)
+{
+    using Scan = TipsFileReader::Scan;
+    const char *named = std::getenv("TRELVANE_TIPS_SCAN");
+    const std::string name = named ? named : "";
+    const Scan asked = name == "avx2"       ? Scan::Avx2
+                       : name == "portable" ? Scan::Portable
+                       : name == "scalar"   ? Scan::Scalar
+                                            : Scan::Fastest;
+    Scan best = Scan::Portable;
+    if (TipsFileReader::canScan(Scan::Avx512))
+        best = Scan::Avx512;
+    else if (TipsFileReader::canScan(Scan::Avx2))
+        best = Scan::Avx2;
+    const Scan expected = asked != Scan::Fastest && TipsFileReader::canScan(asked) ? asked : best;
+    EXPECT_EQ(int(TipsFileReader::fastest()), int(expected)) << name;
 }
 
 TEST(TipsFileReader, secondReadAppendsAgain)
