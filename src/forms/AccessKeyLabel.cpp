@@ -1,7 +1,7 @@
 #include "AccessKeyLabel.h"
 
 #include "AccessKey.h"
-#include "PlainText.h"
+#include "system/DisplayText.h"
 
 #include <pangomm/attributes.h>
 
@@ -13,7 +13,8 @@ AccessKeyLabel::AccessKeyLabel(const std::string &caption)
     set_selectable(false);
     set_track_visited_links(false);
     set_line_wrap(true);
-    set_line_wrap_mode(Pango::WRAP_WORD);
+    // A word wider than the label is broken where it reaches the edge.
+    set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
     set_justify(Gtk::JUSTIFY_LEFT);
     set_xalign(0.0f);
     set_yalign(0.0f);
@@ -23,8 +24,10 @@ AccessKeyLabel::AccessKeyLabel(const std::string &caption)
 void AccessKeyLabel::setCaption(const std::string &caption)
 {
     m_caption = caption;
+    // A caption may come from a file: what shows of it is its beginning, as plain text.
     // set_text_with_mnemonic reads underscores only, never markup.
-    set_text_with_mnemonic(PlainText::validUtf8(AccessKey::toMnemonic(caption)));
+    set_text_with_mnemonic(AccessKey::toMnemonic(
+        DisplayText::shown(caption, DisplayText::Lines::Kept, DisplayText::MaxChars)));
     if (m_buddy)
         set_mnemonic_widget(*m_buddy);
 }
@@ -49,6 +52,14 @@ bool AccessKeyLabel::on_mnemonic_activate(bool)
     if (m_buddy && m_buddy->get_can_focus() && m_buddy->is_sensitive() && m_buddy->is_visible())
         m_buddy->grab_focus();
     return true;
+}
+
+// GTK lets a label draw all of its text, also where it runs past the label's place.
+bool AccessKeyLabel::on_draw(const Cairo::RefPtr<Cairo::Context> &cr)
+{
+    cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
+    cr->clip();
+    return Gtk::Label::on_draw(cr);
 }
 
 // The text's own size is only what the label would like: it takes the place it is given, and a

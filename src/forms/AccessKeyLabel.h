@@ -8,7 +8,8 @@ namespace trelvane {
 
 // A label whose caption is plain text, in which "&" marks the access key ("&&" shows one "&").
 // The text wraps at word boundaries to the label's width; what does not fit in its height is not
-// shown, and the label never asks for more room than it was given. The access key puts the focus
+// shown, and the label never asks for more room than it was given nor draws outside it. Of a
+// long caption it shows the beginning (DisplayText). The access key puts the focus
 // on the buddy, the control after the label in the tab order, and never presses it: the caption
 // may come from a file.
 class AccessKeyLabel : public Gtk::Label {
@@ -23,6 +24,7 @@ public:
 
 protected:
     bool on_mnemonic_activate(bool group_cycling) override;
+    bool on_draw(const Cairo::RefPtr<Cairo::Context> &cr) override;
     Gtk::SizeRequestMode get_request_mode_vfunc() const override;
     void get_preferred_width_vfunc(int &minimum, int &natural) const override;
     void get_preferred_height_vfunc(int &minimum, int &natural) const override;

@@ -1,9 +1,10 @@
 #include "GtkMessageBox.h"
 
-#include "PlainText.h"
 #include "WindowState.h"
+#include "system/DisplayText.h"
 
 #include <glib.h>
+#include <gtkmm/label.h>
 #include <gtkmm/messagedialog.h>
 
 #include <memory>
@@ -54,15 +55,23 @@ Gtk::Window *GtkMessageBox::parentWindow() const
 void GtkMessageBox::show(const std::string &text)
 {
     Gtk::Window *parent = parentWindow();
+    // A text may quote what came from outside: a line of megabytes would make the box wider than
+    // the screen and take seconds to lay out.
+    const std::string shown = DisplayText::shown(text, DisplayText::Lines::Kept);
     std::unique_ptr<Gtk::MessageDialog> box;
     if (parent)
-        box = std::make_unique<Gtk::MessageDialog>(*parent, PlainText::validUtf8(text), false,
-                                                   Gtk::MESSAGE_OTHER, Gtk::BUTTONS_OK, true);
+        box = std::make_unique<Gtk::MessageDialog>(*parent, shown, false, Gtk::MESSAGE_OTHER,
+                                                   Gtk::BUTTONS_OK, true);
     else
-        box = std::make_unique<Gtk::MessageDialog>(PlainText::validUtf8(text), false,
-                                                   Gtk::MESSAGE_OTHER, Gtk::BUTTONS_OK, true);
+        box = std::make_unique<Gtk::MessageDialog>(shown, false, Gtk::MESSAGE_OTHER,
+                                                   Gtk::BUTTONS_OK, true);
+    // A word wider than the box is broken where it reaches the edge.
+    for (Gtk::Widget *child : box->get_message_area()->get_children()) {
+        if (auto *label = dynamic_cast<Gtk::Label *>(child))
+            label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+    }
     box->set_name(WidgetName);
-    box->set_title(PlainText::validUtf8(m_title));
+    box->set_title(DisplayText::shown(m_title));
     // GTK centres the frame, which a window manager makes taller than the client area.
     if (parent && parent->get_realized())
         WindowState::centreOver(*box, *parent);

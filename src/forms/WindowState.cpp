@@ -1,6 +1,6 @@
 #include "WindowState.h"
 
-#include "PlainText.h"
+#include "system/DisplayText.h"
 
 #include <gdkmm/window.h>
 
@@ -24,7 +24,7 @@ void WindowState::setSkipTaskbar(Gtk::Window &w, bool skip)
 
 void WindowState::setCaption(Gtk::Window &w, const std::string &caption)
 {
-    w.set_title(PlainText::validUtf8(caption));
+    w.set_title(DisplayText::shown(caption));
 }
 
 void WindowState::centreOver(Gtk::Window &window, Gtk::Window &owner)

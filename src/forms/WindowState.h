@@ -16,8 +16,8 @@ public:
     static void placeClientArea(Gtk::Window &w, const TwipsRect &screenTwips);
     // Whether the window has no button in the taskbar. Call before show.
     static void setSkipTaskbar(Gtk::Window &w, bool skip);
-    // Sets the caption as plain text; an empty caption stays empty instead of showing the
-    // program's name.
+    // Sets the caption as plain text, in the form in which outside text is shown (DisplayText);
+    // an empty caption stays empty instead of showing the program's name.
     static void setCaption(Gtk::Window &w, const std::string &caption);
     // Centres the window's client area over the owner's client area, where the owner is on the
     // screen now. Call when the owner is shown and before the window is.

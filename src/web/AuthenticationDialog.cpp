@@ -1,13 +1,19 @@
 #include "AuthenticationDialog.h"
 
+#include "system/DisplayText.h"
+
 namespace trelvane {
 
 namespace {
+
+// Enough for any real site or realm, and few enough lines to keep the dialog on the screen.
+constexpr std::size_t MaxChars = 200;
 
 void plainLabel(Gtk::Label &label)
 {
     label.set_use_markup(false);
     label.set_line_wrap(true);
+    label.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
     label.set_max_width_chars(50);
     label.set_xalign(0);
     label.set_selectable(false);
@@ -59,9 +65,15 @@ AuthenticationDialog::AuthenticationDialog()
 
 void AuthenticationDialog::ask(const Question &question)
 {
-    m_intro.set_text((question.proxy ? "Il proxy " + question.site : question.site) +
+    const std::string site =
+        DisplayText::shown(question.site, DisplayText::Lines::Joined, MaxChars);
+    m_intro.set_text((question.proxy ? "Il proxy " + site : site) +
                      " chiede un nome utente e una password.");
-    m_realm.set_text("Area: «" + question.realm + "»");
+    // The realm comes in a header, which may not be UTF-8.
+    m_realm.set_text("Area: «" +
+                     DisplayText::shown(DisplayText::fromUtf8OrLatin1(question.realm),
+                                        DisplayText::Lines::Joined, MaxChars) +
+                     "»");
     m_realm.set_visible(!question.realm.empty());
     m_retry.set_text("Nome utente o password non corretti.");
     m_retry.set_visible(question.retry);

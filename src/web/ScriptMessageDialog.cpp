@@ -1,6 +1,6 @@
 #include "ScriptMessageDialog.h"
 
-#include "SiteOrigin.h"
+#include "system/DisplayText.h"
 
 namespace trelvane {
 
@@ -49,8 +49,8 @@ ScriptMessageDialog::ScriptMessageDialog()
 void ScriptMessageDialog::ask(Kind kind, const std::string &title, const std::string &message,
                               const std::string &defaultText, bool offerSilence)
 {
-    set_title(title);
-    m_message.set_text(SiteOrigin::shortened(message, MaxMessageChars));
+    set_title(DisplayText::shown(title));
+    m_message.set_text(DisplayText::shown(message, DisplayText::Lines::Kept, MaxMessageChars));
     m_message.set_visible(!message.empty());
     m_entry.set_text(defaultText);
     m_entry.set_visible(kind == Kind::Prompt);

@@ -1,6 +1,7 @@
 #include "SiteOrigin.h"
 
 #include "GText.h"
+#include "system/DisplayText.h"
 
 #include <glib.h>
 
@@ -38,20 +39,14 @@ std::string withoutQuery(const std::string &uri)
 
 std::string SiteOrigin::shortened(const std::string &text, long maxChars)
 {
-    if (!g_utf8_validate(text.c_str(), static_cast<gssize>(text.size()), nullptr))
-        return shortened(
-            GText(g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()))).get(),
-            maxChars);
-    if (g_utf8_strlen(text.c_str(), -1) <= maxChars)
-        return text;
-    const char *end = g_utf8_offset_to_pointer(text.c_str(), maxChars - 1);
-    return std::string(text.c_str(), end) + "…";
+    return DisplayText::shown(text, DisplayText::Lines::Joined,
+                              maxChars > 0 ? std::size_t(maxChars) : 0);
 }
 
 std::string SiteOrigin::name(const std::string &uri)
 {
     const std::string host = hostOf(parsed(uri).get());
-    return host.empty() ? shortened(uri) : host;
+    return host.empty() ? shortened(uri) : DisplayText::shown(host);
 }
 
 std::string SiteOrigin::title(const std::string &uri)
@@ -59,7 +54,7 @@ std::string SiteOrigin::title(const std::string &uri)
     const Uri address = parsed(uri);
     const std::string host = hostOf(address.get());
     if (!host.empty())
-        return host;
+        return DisplayText::shown(host);
     if (address && g_strcmp0(g_uri_get_scheme(address.get()), "file") == 0) {
         const GText path(g_filename_from_uri(withoutQuery(uri).c_str(), nullptr, nullptr));
         if (path) {

@@ -5,7 +5,8 @@
 namespace trelvane {
 
 // How the questions a page puts to the user name its site, and which site an answer is kept
-// for. The names are plain text to show as such, never markup.
+// for. The names are plain text to show as such, never markup, in the form in which outside text
+// is shown (DisplayText).
 class SiteOrigin {
 public:
     // The host ("127.0.0.1", "example.org"), or the address itself when it has none.
@@ -15,7 +16,7 @@ public:
     // Scheme, host and port ("http://127.0.0.1:8080"), the default port made explicit; an
     // address without a host is its own origin, without query or fragment.
     static std::string key(const std::string &uri);
-    // At most maxChars characters of the text, cut with an ellipsis.
+    // At most maxChars characters of the text on one line, cut with an ellipsis.
     static std::string shortened(const std::string &text, long maxChars = 80);
 };
 

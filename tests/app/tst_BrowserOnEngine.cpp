@@ -507,11 +507,14 @@ TEST_P(TitlesAsPlainText, ShowExactlyAsThePageNamesThem)
 INSTANTIATE_TEST_SUITE_P(
     Titles, TitlesAsPlainText,
     testing::Values(MarkupTitle{"BoldAndAmpersand", "&lt;b&gt;x&lt;/b&gt; &amp; y", "<b>x</b> & y"},
+                    // No override can turn round what follows it in the caption.
                     MarkupTitle{"ImageAndRightToLeft",
                                 "&lt;b&gt;grassetto&lt;/b&gt; &lt;img src=x&gt; \xE2\x80\xAE"
                                 "destra",
-                                "<b>grassetto</b> <img src=x> \xE2\x80\xAE"
-                                "destra"},
+                                "<b>grassetto</b> <img src=x> destra"},
+                    // "fotoexe.jpg" on the screen, a bell and a mark: none of them shows.
+                    MarkupTitle{"FileNameTurnedRound", "foto\u202Egpj.exe\u202C&#7;\u200F.txt",
+                                "fotogpj.exe\uFFFD.txt"},
                     MarkupTitle{"EntityLike", "&amp;lt;i&amp;gt; &amp;amp;", "&lt;i&gt; &amp;"}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -253,6 +253,7 @@ struct SeenBox {
     struct {
         int x, y;
     } centre{};
+    PixelRect place{};
 };
 
 // Shows the box, notes what it shows, and presses its OK button.
@@ -272,6 +273,7 @@ SeenBox showAndPressOk(GtkMessageBox &box, const std::string &text)
             seen.parent = dialog->get_transient_for();
             const PixelRect place = WindowState::clientArea(*dialog);
             seen.centre = {place.x + place.width / 2, place.y + place.height / 2};
+            seen.place = place;
             seen.image = dialog->get_image() && dialog->get_image()->get_visible();
             for (Gtk::Widget *child : dialog->get_action_area()->get_children()) {
                 if (auto *button = dynamic_cast<Gtk::Button *>(child);
@@ -331,6 +333,27 @@ TEST(GtkMessageBox, ForgetsAnOwnerThatWentAway)
     const SeenBox seen = showAndPressOk(box, "senza finestra");
     EXPECT_EQ(seen.parent, nullptr);
     EXPECT_EQ(seen.text, "senza finestra");
+}
+
+// A text that quotes a line of megabytes from a file (a settings file of garbage, say) shows
+// at once, within the screen, and only as text.
+TEST(GtkMessageBox, ALongLineStaysOnTheScreen)
+{
+    std::string line;
+    for (int i = 0; line.size() < 2 * 1024 * 1024; ++i)
+        line += char('!' + i * 7 % 90);
+    GtkMessageBox box("Trelvane");
+    const SeenBox seen =
+        showAndPressOk(box, "Impossibile leggere le impostazioni:\n\n\u202E\a" + line);
+    const Glib::RefPtr<Gdk::Screen> screen = Gdk::Screen::get_default();
+    EXPECT_LE(seen.place.width, screen->get_width());
+    EXPECT_LE(seen.place.height, screen->get_height());
+    EXPECT_GE(seen.place.x, 0);
+    EXPECT_GE(seen.place.y, 0);
+    EXPECT_EQ(g_utf8_strlen(seen.text.c_str(), -1), 2000);
+    EXPECT_TRUE(seen.text.starts_with("Impossibile leggere le impostazioni:\n\n\uFFFD" +
+                                      line.substr(0, 100)));
+    EXPECT_TRUE(seen.text.ends_with("\u2026"));
 }
 
 TEST(WindowState, EmptyCaptionStaysEmpty)
