@@ -2,10 +2,12 @@
 
 #include "TipsFileReader.h"
 #include "app/AppInfo.h"
+#include "failure/Failure.h"
 #include "failure/FailureModes.h"
 #include "forms/AccessKey.h"
 #include "forms/WindowState.h"
 #include "system/Conversion.h"
+#include "system/DisplayText.h"
 #include "system/RandomNumbers.h"
 #include "system/SettingsStore.h"
 
@@ -134,10 +136,28 @@ std::string frmTip::tipsFilePath(const std::string &directory)
     return exact.string();
 }
 
+// A value that is no number: the window shows as for the default, whose check box then stores a
+// good value, and the user hears once what was wrong and where.
+std::string frmTip::badSettingText(const std::string &location, const std::string &stored)
+{
+    constexpr std::size_t QuotedChars = 40;
+    return "Nelle impostazioni " + location + ", il valore \"" +
+           DisplayText::shown(stored, DisplayText::Lines::Joined, QuotedChars) + "\" di \"" + Key +
+           "\" nella sezione \"" + Section +
+           "\" non è un numero: deve essere 1 per mostrare i suggerimenti all'avvio, 0 per "
+           "non mostrarli. Si usa 1.";
+}
+
 void frmTip::Form_Load()
 {
     const std::string stored = m_settings.GetSetting(m_app.EXEName, Section, Key, "1");
-    if (toLong(stored) == 0) {
+    std::int32_t showTips = 1;
+    try {
+        showTips = toLong(stored);
+    } catch (const Failure &) {
+        m_reporter.reportDescription(badSettingText(m_settings.location(m_app.EXEName), stored));
+    }
+    if (showTips == 0) {
         Unload();
         return;
     }

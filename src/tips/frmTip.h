@@ -35,6 +35,8 @@ public:
 
     static const std::string TipsFileName;
     static std::string missingFileText();
+    // What the user is told of a stored setting that is no number.
+    static std::string badSettingText(const std::string &location, const std::string &stored);
     // The tips file in a directory: the exact name, or failing that one that differs only in
     // case.
     static std::string tipsFilePath(const std::string &directory);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 // After gtest: Xlib's macros would rename gtest's own names.
 #include "X11Properties.h"
@@ -126,16 +127,24 @@ INSTANTIATE_TEST_SUITE_P(Numbers, frmTipSettingOn,
 
 class frmTipSettingNoNumber : public testing::TestWithParam<const char *> {};
 
-TEST_P(frmTipSettingNoNumber, IsReportedAndNothingIsWritten)
+TEST_P(frmTipSettingNoNumber, IsReportedOnceAndTheWindowShowsAsForTheDefault)
 {
     TipWindow w;
+    w.writeTips("primo\r\n");
     w.settings.values[TipWindow::settingKey()] = GetParam();
-    EXPECT_FALSE(w.form->Load());
+    ASSERT_TRUE(w.loadAndShow());
+    // Which file, which key, what it holds and what it should hold.
     ASSERT_EQ(w.reporter.reports.size(), 1u);
-    EXPECT_NE(w.reporter.reports.front().find(GetParam()), std::string::npos);
-    EXPECT_TRUE(w.settings.writes.empty());
-    EXPECT_EQ(w.stored(), GetParam());
-    EXPECT_FALSE(w.form->get_visible());
+    const std::string &report = w.reporter.reports.front();
+    EXPECT_EQ(report, "Nelle impostazioni /impostazioni/trelvane, il valore \"" +
+                          std::string(GetParam()) +
+                          "\" di \"Show Tips at Startup\" nella sezione \"Options\" non è un "
+                          "numero: deve essere 1 per mostrare i suggerimenti all'avvio, 0 per non "
+                          "mostrarli. Si usa 1.");
+    // The check box stored a good value, so the next start says nothing.
+    EXPECT_TRUE(w.check().get_active());
+    EXPECT_EQ(w.settings.writes, std::vector<std::string>{"1"});
+    EXPECT_EQ(w.tipText().caption(), "primo");
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, frmTipSettingNoNumber,
@@ -297,9 +306,75 @@ TEST(frmTip, TipShownAsPlainText)
     ASSERT_TRUE(w.loadAndShow());
     EXPECT_FALSE(w.tipText().get_use_markup());
     EXPECT_EQ(w.tipText().caption(), tip);
-    EXPECT_EQ(std::string(w.tipText().get_text()), tip);
-    EXPECT_EQ(std::string(w.tipText().get_layout()->get_text()), tip);
+    // What shows cannot ring, turn round what follows it or pass for something else.
+    const std::string shown = "<b>grassetto</b> <img src=\"http://127.0.0.1:1/x.png\"> a < b "
+                              "destra \uFFFD\uFFFD[31m";
+    EXPECT_EQ(std::string(w.tipText().get_text()), shown);
+    EXPECT_EQ(std::string(w.tipText().get_layout()->get_text()), shown);
 }
+
+std::string words(std::size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes + 16);
+    for (int i = 0; text.size() < bytes; ++i)
+        text += "parola" + std::to_string(i % 100) + " ";
+    return text;
+}
+
+struct LongTip {
+    const char *name;
+    std::string (*make)();
+};
+
+void PrintTo(const LongTip &tip, std::ostream *out)
+{
+    *out << tip.name;
+}
+
+class frmTipLongTip : public testing::TestWithParam<LongTip> {};
+
+// A tip of megabytes shows its beginning at once, inside its label, in a window of its stored
+// size; the list keeps it whole.
+TEST_P(frmTipLongTip, ShowsItsBeginningInsideTheLabel)
+{
+    const std::string tip = GetParam().make();
+    TipWindow w;
+    w.writeTips(tip + "\r\n");
+    ASSERT_TRUE(w.loadAndShow());
+    EXPECT_TRUE(w.tipText().caption() == tip);
+    const Glib::ustring shown = w.tipText().get_text();
+    EXPECT_EQ(shown.size(), 2000u);
+    EXPECT_TRUE(shown.substr(0, 1999) == tip.substr(0, 1999));
+    EXPECT_EQ(std::string(shown.substr(1999)), "\u2026");
+    EXPECT_EQ(WindowState::clientArea(*w.form), (PixelRect{158, 160, 361, 219}));
+    EXPECT_TRUE(liesAt(w.tipText(), *w.form, {8 + 2 + 12, 8 + 2 + 56, 217, 109}));
+
+    // Nothing of the text is drawn outside the label: right of it and below it the picture box
+    // stays white.
+    const auto surface = picture(*w.form);
+    if (const char *save = std::getenv("TRELVANE_TEST_PICTURE"))
+        surface->write_to_png(save);
+    const PixelRect inside{8 + 2, 8 + 2, 249 - 4, 181 - 4};
+    const PixelRect label{22, 66, 217, 109};
+    const Rgb white{255, 255, 255};
+    int drawnOutside = 0;
+    for (int y = label.y; y < inside.y + inside.height; ++y) {
+        for (int x = inside.x; x < inside.x + inside.width; ++x) {
+            const bool inLabel =
+                x >= label.x && x < label.x + label.width && y < label.y + label.height;
+            if (!inLabel && pixel(surface, x, y) != white)
+                ++drawnOutside;
+        }
+    }
+    EXPECT_EQ(drawnOutside, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tips, frmTipLongTip,
+    testing::Values(LongTip{"FiveMegabytesOfWords", [] { return words(5 * 1000 * 1000); }},
+                    LongTip{"OneWordOf200kB", [] { return std::string(200 * 1000, 'x'); }}),
+    [](const testing::TestParamInfo<LongTip> &info) { return std::string(info.param.name); });
 
 class frmTipCloses : public testing::TestWithParam<guint> {};
 
