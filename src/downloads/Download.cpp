@@ -188,12 +188,13 @@ void Download::onFinished(WebKitDownload *, gpointer self)
             return;
         }
         d->m_received = webkit_download_get_received_data_length(d->m_download);
-        // A server that closes the connection early ends the download as if it were whole.
+        // A server that closes the connection early ends the download as if it were whole. With
+        // no size declared (a chunked answer cut short) that cannot be told, and the size stays
+        // unknown.
         if (d->m_total && d->m_received < *d->m_total) {
             d->end(State::Failed, "il download si \u00E8 interrotto");
             return;
         }
-        d->m_total = d->m_received;
         // Nothing of this download's is left beside the file but its empty placeholder,
         // if the engine did not need it.
         if (!d->m_destination.empty())
@@ -207,6 +208,7 @@ void Download::readResponse()
     WebKitURIResponse *response = webkit_download_get_response(m_download);
     if (!response)
         return;
+    m_answered = true;
     const guint64 length = webkit_uri_response_get_content_length(response);
     if (length > 0)
         m_total = length;

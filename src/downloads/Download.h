@@ -33,8 +33,10 @@ public:
     WebKitDownload *download() const { return m_download; }
     State state() const { return m_state; }
     std::uint64_t received() const { return m_received; }
-    // From the response's length, while the server gives one.
+    // From the response's length, while the server gives one: never made up from what arrived.
     std::optional<std::uint64_t> total() const { return m_total; }
+    // Whether the server's answer has come, and with it its length if it gave one.
+    bool answered() const { return m_answered; }
     // The file's path once chosen, else empty.
     const std::string &destination() const { return m_destination; }
     // The file's name, or the safe form of the suggested one until it is chosen.
@@ -71,6 +73,7 @@ private:
     State m_state = State::Running;
     std::uint64_t m_received = 0;
     std::optional<std::uint64_t> m_total;
+    bool m_answered = false;
     std::string m_destination;
     std::string m_name;
     std::string m_failure;

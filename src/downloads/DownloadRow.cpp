@@ -65,6 +65,13 @@ std::string DownloadRow::stateText(const Download &download)
     return {};
 }
 
+std::string DownloadRow::bytesText(const Download &download)
+{
+    if (download.total() || !download.answered())
+        return ByteCount::progress(download.received(), download.total());
+    return ByteCount::text(download.received()) + ", dimensione non dichiarata dal server";
+}
+
 void DownloadRow::update()
 {
     const Download::State state = m_download.state();
@@ -77,7 +84,7 @@ void DownloadRow::update()
         m_progress.set_fraction(double(m_download.received()) / double(*total));
     else if (state == Download::State::Running)
         m_progress.pulse();
-    m_bytes.set_text(ByteCount::progress(m_download.received(), total));
+    m_bytes.set_text(bytesText(m_download));
     m_state.set_text(PlainText::validUtf8(stateText(m_download)));
     m_cancel.set_visible(state == Download::State::Running);
     m_open.set_visible(state == Download::State::Finished);

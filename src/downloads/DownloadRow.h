@@ -22,6 +22,9 @@ public:
 
     // The state's words: "In corso", "Completato", "Annullato", "Non riuscito: ...".
     static std::string stateText(const Download &download);
+    // How much has arrived: "1,5 MB di 3,0 MB", or "1,5 MB, dimensione non dichiarata dal server"
+    // when the server gave no size, whether the download is complete or not.
+    static std::string bytesText(const Download &download);
 
 private:
     void update();

@@ -168,6 +168,38 @@ TEST_F(DownloadsTest, AFailedDownloadLeavesNoFile)
     EXPECT_TRUE(waitUntil([&] { return files().empty(); }, 5s)) << files().front();
 }
 
+// A chunked answer declares no size: cut short before its last chunk it cannot be told from a
+// whole one (the engine says it finished), but the row never claims a size that the server did
+// not give.
+TEST_F(DownloadsTest, WithoutADeclaredSizeTheRowSaysSoCompleteOrCut)
+{
+    const struct {
+        const char *path;
+        bool cut;
+    } cases[] = {{"/intero", false}, {"/tagliato", true}};
+    for (const auto &c : cases) {
+        TestHttpServer::Page page =
+            attachment(std::string(1000 * 1000, 'x'),
+                       std::string("attachment; filename=\"") + (c.path + 1) + ".bin\"");
+        page.chunked = true;
+        page.closeBeforeLastChunk = c.cut;
+        server.addPage(c.path, page);
+    }
+    for (std::size_t n = 0; n < 2; ++n) {
+        browser().Navigate(server.typed(cases[n].path));
+        Download *download = nth(n);
+        ASSERT_TRUE(download);
+        ASSERT_TRUE(ends(*download, Download::State::Finished)) << download->failure();
+        EXPECT_EQ(download->received(), 1000u * 1000);
+        EXPECT_EQ(download->total(), std::nullopt);
+        EXPECT_EQ(DownloadRow::bytesText(*download),
+                  "1,0 MB, dimensione non dichiarata dal server");
+    }
+    ASSERT_TRUE(downloads().window());
+    EXPECT_EQ(named<Gtk::Label>(*downloads().window(), "lblBytes").get_text(),
+              "1,0 MB, dimensione non dichiarata dal server");
+}
+
 TEST_F(DownloadsTest, GoingAwayCancelsWhatRunsAndLeavesNoFile)
 {
     std::filesystem::create_directories(folder);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -214,10 +215,26 @@ void TestHttpServer::serve(int fd)
         }
         if (!hasType)
             answer += "Content-Type: " + page->contentType + "\r\n";
-        answer += "Content-Length: " + std::to_string(page->body.size()) +
-                  "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+        if (page->chunked)
+            answer += "Transfer-Encoding: chunked\r\n";
+        else
+            answer += "Content-Length: " + std::to_string(page->body.size()) + "\r\n";
+        answer += "Cache-Control: no-store\r\nConnection: close\r\n\r\n";
         const bool bodyToo = request->method != "HEAD";
-        if (page->chunkSize == 0 || !bodyToo) {
+        if (page->chunked && bodyToo) {
+            const std::size_t piece = page->chunkSize ? page->chunkSize : page->body.size();
+            bool sent = sendAll(fd, answer.data(), answer.size());
+            for (std::size_t at = 0; sent && at < page->body.size(); at += piece) {
+                const std::size_t size = std::min(piece, page->body.size() - at);
+                char length[32];
+                std::snprintf(length, sizeof length, "%zx\r\n", size);
+                sent = sendAll(fd, length, std::strlen(length)) &&
+                       sendAll(fd, page->body.data() + at, size) && sendAll(fd, "\r\n", 2) &&
+                       (at + size == page->body.size() || pause(page->chunkInterval));
+            }
+            if (sent && !page->closeBeforeLastChunk)
+                sendAll(fd, "0\r\n\r\n", 5);
+        } else if (page->chunkSize == 0 || !bodyToo) {
             if (bodyToo)
                 answer += page->body;
             sendAll(fd, answer.data(), answer.size());

@@ -44,6 +44,11 @@ public:
         // between them (Content-Length still gives the whole size).
         std::size_t chunkSize = 0;
         std::chrono::milliseconds chunkInterval{0};
+        // "Transfer-Encoding: chunked" and no Content-Length: the size is not declared. Each
+        // piece (or the whole body) is one chunk, and the last, empty one ends the body unless
+        // the connection is to close before it, as a server that dies does.
+        bool chunked = false;
+        bool closeBeforeLastChunk = false;
     };
 
     struct Request {
