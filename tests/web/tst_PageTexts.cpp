@@ -23,6 +23,11 @@ struct RealmCase {
     std::string shown;
 };
 
+void PrintTo(const RealmCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class AuthenticationDialogRealm : public testing::TestWithParam<RealmCase> {};
 
 } // namespace
