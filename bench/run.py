@@ -2,6 +2,7 @@
 """Trelvane against the bare engine and three browsers, side by side, in one run.
 
     python3 bench/run.py [--rounds 4] [--quick] [--no-setup] [--no-build] [--programs A,B,...]
+    python3 bench/run.py --parsers [--rounds 4] [--no-setup] [--no-build]
 
 Installs what it needs, builds build-bench/ (Release), starts Xvfb, a web server on 127.0.0.1
 and, for Epiphany alone, which crashes without one, a D-Bus session bus that starts no services.
@@ -15,6 +16,9 @@ busy state in the caption does (navigation figures only). surf, Epiphany and Fal
 page at start; surf is sent addresses through its _SURF_GO property, the others through Ctrl+L.
 Windows are found by their _NET_WM_PID among the process tree started, titles are _NET_WM_NAME.
 Prints a table of medians with min and max, and the ratios of Trelvane to each other program.
+The readers of outside files (bench/parsersbench.cpp) come last, or alone with --parsers: the
+registry file's peak memory and time on hostile files against reading the same file alone, and
+how soon the tips reader refuses what never ends.
 """
 import argparse
 import http.server
@@ -95,7 +99,7 @@ def build():
         tree = TREE = os.path.join(BENCH_ONLY, "build")
         subprocess.run(["cmake", "-S", source, "-B", tree] + configure, check=True,
                        stdout=subprocess.DEVNULL)
-    for target in ["trelvane", "bench_minimal", "bench_tips", "bench_xprobe"]:
+    for target in ["trelvane", "bench_minimal", "bench_tips", "bench_xprobe", "bench_parsers"]:
         if subprocess.run(["cmake", "--build", tree, "--target", target],
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode:
             log("target %s does not build; left out" % target)
@@ -620,6 +624,55 @@ def make_tips_file(path):
         f.write(line * 1000000)
 
 
+# ---- readers of outside files -----------------------------------------------------------------
+
+PARSER_INPUTS = {
+    "newlines": "registry file: 60 MB of empty lines",
+    "values": "registry file: 5.5 million values",
+    "utf16": "registry file: 40 MB of UTF-16, 3 bytes a character in UTF-8",
+    "dev-zero": "tips file: /dev/zero",
+    "fifo": "tips file: a FIFO without a writer",
+    "endless": "tips file that grows without end, limit 100 MiB",
+}
+
+
+def parsers_once():
+    """One run of bench_parsers: {(case, input): {"bytes": .., "seconds": .., "peak": ..}}."""
+    out = subprocess.run([binary("bench", "bench_parsers")], capture_output=True, text=True,
+                         check=True).stdout
+    results = {}
+    for line in out.splitlines():
+        fields = dict(item.split("=", 1) for item in line.split() if "=" in item)
+        results[(fields["case"], fields["input"])] = {
+            "bytes": int(fields["bytes"]), "seconds": float(fields["seconds"]),
+            "peak": int(fields["peak_growth_kb"]) * 1024}
+    return results
+
+
+def parsers_report(runs):
+    def values(case, name, figure):
+        return [run[(case, name)][figure] for run in runs if (case, name) in run]
+
+    print("| input | size (MB) | peak memory / size | reading the file alone: peak / size | "
+          "time (s) | reading the file alone (s) | time / reading alone |")
+    print("|---|---|---|---|---|---|---|")
+    for name in ["newlines", "values", "utf16"]:
+        size = statistics.median(values("registry", name, "bytes"))
+        peak = [p / size for p in values("registry", name, "peak")]
+        alone = [p / size for p in values("read", name, "peak")]
+        seconds = values("registry", name, "seconds")
+        read = values("read", name, "seconds")
+        print("| %s | %.1f | %s | %s | %s | %s | %.1f |" % (
+            PARSER_INPUTS[name], size / 1e6, cell(peak), cell(alone), cell(seconds), cell(read),
+            statistics.median(seconds) / statistics.median(read)))
+    print()
+    print("| input | refused after (s) | peak memory (MiB) |")
+    print("|---|---|---|")
+    for name in ["dev-zero", "fifo", "endless"]:
+        print("| %s | %s | %s |" % (PARSER_INPUTS[name], cell(values("tips", name, "seconds")),
+                                   cell([p / 2**20 for p in values("tips", name, "peak")])))
+
+
 # ---- report -----------------------------------------------------------------------------------
 
 def cell(values):
@@ -654,9 +707,22 @@ def table(samples, programs):
     return "\n".join(lines)
 
 
+def run_parsers(rounds):
+    if not binary("bench", "bench_parsers"):
+        log("bench_parsers is not built; the readers of outside files left out")
+        return
+    runs = []
+    for round_number in range(rounds):
+        log("round %d: readers of outside files" % (round_number + 1))
+        runs.append(parsers_once())
+    parsers_report(runs)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=4)
+    parser.add_argument("--parsers", action="store_true",
+                        help="the readers of outside files alone, no browser")
     parser.add_argument("--quick", action="store_true", help="one round")
     parser.add_argument("--no-setup", action="store_true", help="install nothing")
     parser.add_argument("--no-build", action="store_true", help="use the build as it is")
@@ -676,6 +742,9 @@ def main():
         TREE = os.path.abspath(args.build_dir)
     if not args.no_build:
         build()
+    if args.parsers:
+        run_parsers(rounds)
+        return
     probe = binary("bench", "bench_xprobe")
     if probe is None:
         sys.exit("bench_xprobe is not built (it needs libxcb-xtest0-dev)")
@@ -758,6 +827,8 @@ def main():
             line += "; peak memory / file size: %.2f (target at most 2)" % statistics.median(
                 tip_samples["tips: peak memory / file size"])
         print(line)
+    print()
+    run_parsers(rounds)
     if failures:
         print("\nRuns that failed:")
         for failure in failures:

@@ -300,6 +300,19 @@ public:
     }
 
     bool more() const { return m_at != std::string_view::npos; }
+    // Passes over the empty lines that come next, as a file of nothing but line ends has them.
+    void skipEmptyLines()
+    {
+        while (m_at < m_text.size()) {
+            if (m_text[m_at] == '\n')
+                m_at += 1;
+            else if (m_text[m_at] == '\r' && m_at + 1 < m_text.size() && m_text[m_at + 1] == '\n')
+                m_at += 2;
+            else
+                break;
+            ++m_number;
+        }
+    }
     // The next line and its number from 1; false when none is left.
     bool next(std::string_view &line)
     {
@@ -354,7 +367,10 @@ void walk(const std::string &text, bool windows1252, std::size_t from, std::size
     bool inDeletedKey = false;
     std::string joined;
     std::string_view line;
-    while (lines.next(line)) {
+    while (true) {
+        lines.skipEmptyLines();
+        if (!lines.next(line))
+            break;
         const std::size_t first = lines.number();
         const std::string_view bare = trimmed(line);
         if (bare.empty() || bare.starts_with(';'))
@@ -397,7 +413,7 @@ void walk(const std::string &text, bool windows1252, std::size_t from, std::size
     }
 }
 
-// The name of a value line, folded; the parser is left after its "=" and the blanks after it.
+// The name of a value line as written; the parser is left after its "=" and the blanks after it.
 std::string valueName(LineParser &p)
 {
     p.skipBlanks();
@@ -408,7 +424,7 @@ std::string valueName(LineParser &p)
         name = p.quoted();
     p.expect('=');
     p.skipBlanks();
-    return RegFileParser::fold(name);
+    return name;
 }
 
 // After the name: "-" deletes the value.
@@ -481,7 +497,7 @@ public:
     }
     void value(LineParser &p) override
     {
-        if (!m_inKey || valueName(p) != m_name)
+        if (!m_inKey || RegFileParser::fold(valueName(p)) != m_name)
             return;
         if (deletes(p))
             m_value.reset();
