@@ -15,6 +15,7 @@ x86_64-w64-mingw32-g++ "${flags[@]}" -I "$src" -o "$out/wine_tests.exe" \
     "$source_dir/tests/wine/wine_tests.cpp" \
     "$src/about/SysInfoLauncher.cpp" "$src/about/RegistryValueText.cpp" \
     "$src/system/RegFileParser.cpp" "$src/system/RegFileRegistry.cpp" \
+    "$src/system/RegularFile.cpp" "$src/system/win32/RegularFile.cpp" \
     "$src/system/win32/Win32Registry.cpp" \
     "$src/system/win32/SystemFileTest.cpp" \
     "$src/system/win32/SystemProgramStarter.cpp" -ladvapi32
