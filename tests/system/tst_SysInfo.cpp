@@ -323,6 +323,33 @@ TEST(RegFileRegistry, hostileRegistryFiles)
     }
 }
 
+// Read once, when first asked: every later question, of any key or value, is answered from that
+// reading, and a registry made anew (the next opening of the about window) reads it again.
+TEST(RegFileRegistry, readOnceForAllQuestions)
+{
+    TempDir dir;
+    const std::string path = dir.write("r.reg", "REGEDIT4\r\n" + TryOne + "\"PATH\"=\"uno\"\r\n");
+    const auto pathValue = [](RegFileRegistry &registry) {
+        RegistryKey key = 0;
+        if (registry.openKey(HKeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", KeyRead,
+                             key) != ErrorSuccess)
+            return std::string("(no key)");
+        unsigned char data[1024] = {};
+        std::uint32_t type = 0;
+        std::uint32_t size = sizeof data;
+        const std::int32_t result = registry.queryValue(key, "PATH", type, data, size);
+        registry.closeKey(key);
+        return result == ErrorSuccess ? std::string(reinterpret_cast<const char *>(data))
+                                      : std::string("(no value)");
+    };
+    RegFileRegistry registry(path, {});
+    EXPECT_EQ(pathValue(registry), "uno");
+    dir.write("r.reg", "REGEDIT4\r\n" + TryOne + "\"PATH\"=\"due\"\r\n");
+    EXPECT_EQ(pathValue(registry), "uno");
+    RegFileRegistry again(path, {});
+    EXPECT_EQ(pathValue(again), "due");
+}
+
 TEST(RegFileRegistry, aFifoIsRefusedAtOnce)
 {
     TempDir dir;
