@@ -135,12 +135,11 @@ TEST_P(frmTipSettingNoNumber, IsReportedOnceAndTheWindowShowsAsForTheDefault)
     ASSERT_TRUE(w.loadAndShow());
     // Which file, which key, what it holds and what it should hold.
     ASSERT_EQ(w.reporter.reports.size(), 1u);
-    const std::string &report = w.reporter.reports.front();
-    EXPECT_EQ(report, "Nelle impostazioni /impostazioni/trelvane, il valore \"" +
-                          std::string(GetParam()) +
-                          "\" di \"Show Tips at Startup\" nella sezione \"Options\" non è un "
-                          "numero: deve essere 1 per mostrare i suggerimenti all'avvio, 0 per non "
-                          "mostrarli. Si usa 1.");
+    EXPECT_EQ(w.reporter.reports.front(),
+              "Nelle impostazioni /impostazioni/trelvane, il valore \"" + std::string(GetParam()) +
+                  "\" di \"Show Tips at Startup\" nella sezione \"Options\" non è un "
+                  "numero: deve essere 1 per mostrare i suggerimenti all'avvio, 0 per non "
+                  "mostrarli. Si usa 1.");
     // The check box stored a good value, so the next start says nothing.
     EXPECT_TRUE(w.check().get_active());
     EXPECT_EQ(w.settings.writes, std::vector<std::string>{"1"});
@@ -149,6 +148,19 @@ TEST_P(frmTipSettingNoNumber, IsReportedOnceAndTheWindowShowsAsForTheDefault)
 
 INSTANTIATE_TEST_SUITE_P(Texts, frmTipSettingNoNumber,
                          testing::Values("", "abc", "1x", "99999999999", "0.4 volte"));
+
+TEST(frmTip, ALongSettingOfGarbageIsQuotedInAFewCharacters)
+{
+    TipWindow w;
+    w.settings.values[TipWindow::settingKey()] = "\u202E\a" + std::string(1 << 20, 'z');
+    ASSERT_TRUE(w.loadAndShow());
+    ASSERT_EQ(w.reporter.reports.size(), 1u);
+    EXPECT_NE(w.reporter.reports.front().find("il valore \"\uFFFD" + std::string(38, 'z') +
+                                              "\u2026\" di \"Show Tips at Startup\""),
+              std::string::npos)
+        << w.reporter.reports.front();
+    EXPECT_EQ(w.stored(), "1");
+}
 
 TEST(frmTip, FailingStoreIsReported)
 {
