@@ -1,6 +1,7 @@
 #include "AccessKeyLabel.h"
 
 #include "AccessKey.h"
+#include "PlainText.h"
 #include "system/DisplayText.h"
 
 #include <pangomm/attributes.h>
@@ -26,8 +27,8 @@ void AccessKeyLabel::setCaption(const std::string &caption)
     m_caption = caption;
     // A caption may come from a file: what shows of it is its beginning, as plain text.
     // set_text_with_mnemonic reads underscores only, never markup.
-    set_text_with_mnemonic(AccessKey::toMnemonic(
-        DisplayText::shown(caption, DisplayText::Lines::Kept, DisplayText::MaxChars)));
+    set_text_with_mnemonic(AccessKey::toMnemonic(PlainText::wrappable(
+        DisplayText::shown(caption, DisplayText::Lines::Kept, DisplayText::MaxChars))));
     if (m_buddy)
         set_mnemonic_widget(*m_buddy);
 }

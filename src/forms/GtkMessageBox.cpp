@@ -1,5 +1,6 @@
 #include "GtkMessageBox.h"
 
+#include "PlainText.h"
 #include "WindowState.h"
 #include "system/DisplayText.h"
 
@@ -57,7 +58,8 @@ void GtkMessageBox::show(const std::string &text)
     Gtk::Window *parent = parentWindow();
     // A text may quote what came from outside: a line of megabytes would make the box wider than
     // the screen and take seconds to lay out.
-    const std::string shown = DisplayText::shown(text, DisplayText::Lines::Kept);
+    const std::string shown =
+        PlainText::wrappable(DisplayText::shown(text, DisplayText::Lines::Kept));
     std::unique_ptr<Gtk::MessageDialog> box;
     if (parent)
         box = std::make_unique<Gtk::MessageDialog>(*parent, shown, false, Gtk::MESSAGE_OTHER,

@@ -14,4 +14,28 @@ Glib::ustring PlainText::validUtf8(const std::string &text)
     return result;
 }
 
+std::string PlainText::wrappable(const std::string &utf8)
+{
+    constexpr int LongestWord = 64;
+    std::string text;
+    text.reserve(utf8.size() + utf8.size() / 16);
+    int word = 0;
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        const char c = utf8[at];
+        text += c;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            word = 0;
+            continue;
+        }
+        // A character ends where the next one begins.
+        const bool ends =
+            at + 1 == utf8.size() || (static_cast<unsigned char>(utf8[at + 1]) & 0xC0) != 0x80;
+        if (ends && ++word == LongestWord) {
+            text += "\u200B";
+            word = 0;
+        }
+    }
+    return text;
+}
+
 } // namespace trelvane

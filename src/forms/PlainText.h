@@ -13,6 +13,10 @@ public:
     // The text itself when it is UTF-8; otherwise what can be shown of it, each invalid
     // sequence replaced by U+FFFD.
     static Glib::ustring validUtf8(const std::string &text);
+    // Valid UTF-8 with a zero-width space after every 64 characters of a word, so that a label
+    // that wraps at words can wrap it: Pango breaks a word wider than its line a character at a
+    // time, in time that grows with the square of the word's length.
+    static std::string wrappable(const std::string &utf8);
 };
 
 } // namespace trelvane

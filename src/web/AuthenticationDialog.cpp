@@ -1,5 +1,6 @@
 #include "AuthenticationDialog.h"
 
+#include "forms/PlainText.h"
 #include "system/DisplayText.h"
 
 namespace trelvane {
@@ -65,15 +66,16 @@ AuthenticationDialog::AuthenticationDialog()
 
 void AuthenticationDialog::ask(const Question &question)
 {
-    const std::string site =
-        DisplayText::shown(question.site, DisplayText::Lines::Joined, MaxChars);
+    const std::string site = PlainText::wrappable(
+        DisplayText::shown(question.site, DisplayText::Lines::Joined, MaxChars));
     m_intro.set_text((question.proxy ? "Il proxy " + site : site) +
                      " chiede un nome utente e una password.");
     // The realm comes in a header, which may not be UTF-8.
-    m_realm.set_text("Area: «" +
-                     DisplayText::shown(DisplayText::fromUtf8OrLatin1(question.realm),
-                                        DisplayText::Lines::Joined, MaxChars) +
-                     "»");
+    m_realm.set_text(
+        "Area: «" +
+        PlainText::wrappable(DisplayText::shown(DisplayText::fromUtf8OrLatin1(question.realm),
+                                                DisplayText::Lines::Joined, MaxChars)) +
+        "»");
     m_realm.set_visible(!question.realm.empty());
     m_retry.set_text("Nome utente o password non corretti.");
     m_retry.set_visible(question.retry);

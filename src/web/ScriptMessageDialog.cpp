@@ -1,15 +1,9 @@
 #include "ScriptMessageDialog.h"
 
+#include "forms/PlainText.h"
 #include "system/DisplayText.h"
 
 namespace trelvane {
-
-namespace {
-
-// Enough for any real message; a page's megabyte would only stall the layout.
-constexpr long MaxMessageChars = 20000;
-
-} // namespace
 
 ScriptMessageDialog::ScriptMessageDialog()
     : m_content(Gtk::ORIENTATION_VERTICAL, 10)
@@ -50,7 +44,8 @@ void ScriptMessageDialog::ask(Kind kind, const std::string &title, const std::st
                               const std::string &defaultText, bool offerSilence)
 {
     set_title(DisplayText::shown(title));
-    m_message.set_text(DisplayText::shown(message, DisplayText::Lines::Kept, MaxMessageChars));
+    // Enough for any real message; a page's megabyte would only stall the layout.
+    m_message.set_text(PlainText::wrappable(DisplayText::shown(message, DisplayText::Lines::Kept)));
     m_message.set_visible(!message.empty());
     m_entry.set_text(defaultText);
     m_entry.set_visible(kind == Kind::Prompt);

@@ -355,7 +355,11 @@ TEST_P(frmTipLongTip, ShowsItsBeginningInsideTheLabel)
     w.writeTips(tip + "\r\n");
     ASSERT_TRUE(w.loadAndShow());
     EXPECT_TRUE(w.tipText().caption() == tip);
-    const Glib::ustring shown = w.tipText().get_text();
+    // Without the zero-width spaces that let a long word wrap.
+    std::string text = w.tipText().get_text();
+    for (std::size_t at; (at = text.find("\u200B")) != std::string::npos;)
+        text.erase(at, 3);
+    const Glib::ustring shown = text;
     EXPECT_EQ(shown.size(), 2000u);
     EXPECT_TRUE(shown.substr(0, 1999) == tip.substr(0, 1999));
     EXPECT_EQ(std::string(shown.substr(1999)), "\u2026");

@@ -30,6 +30,14 @@ void PrintTo(const RealmCase &c, std::ostream *out)
 
 class AuthenticationDialogRealm : public testing::TestWithParam<RealmCase> {};
 
+// The zero-width spaces that let a long word wrap, taken out.
+std::string withoutBreaks(std::string text)
+{
+    for (std::size_t at; (at = text.find("\u200B")) != std::string::npos;)
+        text.erase(at, 3);
+    return text;
+}
+
 } // namespace
 
 TEST_P(AuthenticationDialogRealm, ShowsAsTheServerMeantIt)
@@ -43,7 +51,7 @@ TEST_P(AuthenticationDialogRealm, ShowsAsTheServerMeantIt)
     const std::vector<std::string> texts = shownTexts(dialog);
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(texts[0], "127.0.0.1:8080 chiede un nome utente e una password.");
-    EXPECT_EQ(texts[1], c.shown);
+    EXPECT_EQ(withoutBreaks(texts[1]), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
