@@ -126,6 +126,41 @@ char32_t lowerCase(char32_t c)
     return c;
 }
 
+// The folded form of a name, appended.
+void appendFolded(std::string &folded, std::string_view name)
+{
+    const char *p = name.data();
+    const char *end = p + name.size();
+    while (p < end) {
+        const auto lead = static_cast<unsigned char>(*p);
+        if (lead < 0x80) {
+            folded += char(lowerCase(lead));
+            ++p;
+            continue;
+        }
+        const CodePage::Utf8Scan scan = CodePage::scanUtf8(p, std::min(end, p + 4), true);
+        const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (scan.invalid && scan.stop == p) {
+            folded += *p++; // not UTF-8: kept as it is
+            continue;
+        }
+        char32_t c = lead & (0x7F >> length);
+        for (int i = 1; i < length; ++i)
+            c = c << 6 | (static_cast<unsigned char>(p[i]) & 0x3F);
+        CodePage::appendUtf8(folded, lowerCase(c));
+        p += length;
+    }
+}
+
+const Root *rootOf(std::string_view name)
+{
+    for (const Root &root : Roots) {
+        if (equalsIgnoringCase(name, root.name) || equalsIgnoringCase(name, root.shortName))
+            return &root;
+    }
+    return nullptr;
+}
+
 class LineParser {
 public:
     LineParser(std::string_view line, std::size_t number)
@@ -366,6 +401,8 @@ void walk(const std::string &text, bool windows1252, std::size_t from, std::size
     bool inKey = false;
     bool inDeletedKey = false;
     std::string joined;
+    std::string written;
+    std::string folded;
     std::string_view line;
     while (true) {
         lines.skipEmptyLines();
@@ -382,14 +419,22 @@ void walk(const std::string &text, bool windows1252, std::size_t from, std::size
             const bool deleted = path.starts_with('-');
             if (deleted)
                 path.remove_prefix(1);
-            const std::string_view root = path.substr(0, path.find('\\'));
-            const std::int32_t handle = RegFileParser::rootHandle(root);
-            if (!handle)
-                fail(first, "radice sconosciuta: «" + std::string(root.substr(0, 40)) + "»");
-            entries.key(
-                RegFileParser::fold(RegFileParser::normalizedPath(
-                    RegFileParser::rootName(handle) + std::string(path.substr(root.size())))),
-                deleted);
+            const std::string_view rootName = path.substr(0, path.find('\\'));
+            const Root *root = rootOf(rootName);
+            if (!root)
+                fail(first, "radice sconosciuta: «" + std::string(rootName.substr(0, 40)) + "»");
+            // The root's full name and the rest, separators in a row made one and none at the
+            // end, folded; into buffers kept from one key to the next.
+            written.assign(root->name);
+            for (const char c : path.substr(rootName.size())) {
+                if (c != '\\' || written.back() != '\\')
+                    written += c;
+            }
+            while (written.back() == '\\')
+                written.pop_back();
+            folded.clear();
+            appendFolded(folded, written);
+            entries.key(folded, deleted);
             inKey = !deleted;
             inDeletedKey = deleted;
             continue;
@@ -552,37 +597,14 @@ std::string RegFileParser::fold(std::string_view name)
 {
     std::string folded;
     folded.reserve(name.size());
-    const char *p = name.data();
-    const char *end = p + name.size();
-    while (p < end) {
-        const auto lead = static_cast<unsigned char>(*p);
-        if (lead < 0x80) {
-            folded += char(lowerCase(lead));
-            ++p;
-            continue;
-        }
-        const CodePage::Utf8Scan scan = CodePage::scanUtf8(p, std::min(end, p + 4), true);
-        const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        if (scan.invalid && scan.stop == p) {
-            folded += *p++; // not UTF-8: kept as it is
-            continue;
-        }
-        char32_t c = lead & (0x7F >> length);
-        for (int i = 1; i < length; ++i)
-            c = c << 6 | (static_cast<unsigned char>(p[i]) & 0x3F);
-        CodePage::appendUtf8(folded, lowerCase(c));
-        p += length;
-    }
+    appendFolded(folded, name);
     return folded;
 }
 
 std::int32_t RegFileParser::rootHandle(std::string_view rootName)
 {
-    for (const Root &root : Roots) {
-        if (equalsIgnoringCase(rootName, root.name) || equalsIgnoringCase(rootName, root.shortName))
-            return root.handle;
-    }
-    return 0;
+    const Root *root = rootOf(rootName);
+    return root ? root->handle : 0;
 }
 
 std::string RegFileParser::rootName(std::int32_t handle)

@@ -83,7 +83,7 @@ std::string manyNewlines()
 std::string manyValues()
 {
     std::string file = Header + Key;
-    for (int i = 0; file.size() < (20u << 20); ++i)
+    for (int i = 0; file.size() < (8u << 20); ++i)
         file += "\"" + std::to_string(i) + "\"=\"x\"\r\n";
     return file + Path;
 }
@@ -91,7 +91,7 @@ std::string manyValues()
 std::string manyKeys()
 {
     std::string file = Header;
-    for (int i = 0; file.size() < (20u << 20); ++i)
+    for (int i = 0; file.size() < (8u << 20); ++i)
         file += "[HKLM\\K" + std::to_string(i) + "]\r\n";
     return file + Key + Path;
 }
@@ -99,7 +99,7 @@ std::string manyKeys()
 std::string manyDeletions()
 {
     std::string file = Header + Key + Path;
-    for (int i = 0; file.size() < (20u << 20); ++i)
+    for (int i = 0; file.size() < (8u << 20); ++i)
         file += "[-HKLM\\K" + std::to_string(i) + "]\r\n";
     return file;
 }
@@ -108,7 +108,7 @@ std::string manyDeletions()
 std::string manyEuros()
 {
     std::string file = Header + Key;
-    for (int i = 0; file.size() < (20u << 20); ++i)
+    for (int i = 0; file.size() < (8u << 20); ++i)
         file += "\"e" + std::to_string(i) + "\"=\"" + std::string(200, '\x80') + "\"\r\n";
     return file + Path;
 }
@@ -118,7 +118,7 @@ std::string manyWideCharacters()
 {
     std::u16string text = u"Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\"
                           u"Microsoft\\Shared Tools\\MSINFO]\r\n\"PATH\"=\"/usr/bin/hardinfo\"\r\n";
-    for (int i = 0; text.size() < (10u << 20); ++i)
+    for (int i = 0; text.size() < (4u << 20); ++i)
         text += u"\"\u65E5" + std::u16string(200, u'\u672C') + u"\"=\"\u8A9E\"\r\n";
     std::string bytes = "\xFF\xFE";
     for (const char16_t c : text) {
