@@ -7,6 +7,7 @@
 #include "forms/FormsStyle.h"
 #include "forms/GtkMessageBox.h"
 #include "forms/PictureBox.h"
+#include "forms/PlainText.h"
 #include "forms/WindowState.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -354,6 +355,22 @@ TEST(GtkMessageBox, ALongLineStaysOnTheScreen)
     EXPECT_TRUE(seen.text.starts_with("Impossibile leggere le impostazioni:\n\n\uFFFD" +
                                       line.substr(0, 100)));
     EXPECT_TRUE(seen.text.ends_with("\u2026"));
+}
+
+TEST(PlainText, LongWordsGetZeroWidthBreaks)
+{
+    const std::string zwsp = "\u200B";
+    EXPECT_EQ(PlainText::wrappable(std::string(64, 'a')), std::string(64, 'a') + zwsp);
+    EXPECT_EQ(PlainText::wrappable(std::string(130, 'a')),
+              std::string(64, 'a') + zwsp + std::string(64, 'a') + zwsp + "aa");
+    // Characters, not bytes; a blank or a line break ends a word.
+    std::string accents;
+    for (int i = 0; i < 65; ++i)
+        accents += "è";
+    EXPECT_EQ(PlainText::wrappable(accents), accents.substr(0, 128) + zwsp + "è");
+    const std::string words = std::string(63, 'a') + " " + std::string(63, 'b') + "\n" +
+                              std::string(63, 'c') + "\t" + std::string(63, 'd');
+    EXPECT_EQ(PlainText::wrappable(words), words);
 }
 
 TEST(WindowState, EmptyCaptionStaysEmpty)
