@@ -141,10 +141,10 @@ std::string frmTip::tipsFilePath(const std::string &directory)
 std::string frmTip::badSettingText(const std::string &location, const std::string &stored)
 {
     constexpr std::size_t QuotedChars = 40;
-    return "Nelle impostazioni " + location + ", il valore \"" +
-           DisplayText::shown(stored, DisplayText::Lines::Joined, QuotedChars) + "\" di \"" + Key +
-           "\" nella sezione \"" + Section +
-           "\" non è un numero: deve essere 1 per mostrare i suggerimenti all'avvio, 0 per "
+    return "Nelle impostazioni «" + location + "» il valore «" +
+           DisplayText::shown(stored, DisplayText::Lines::Joined, QuotedChars) + "» di «" + Key +
+           "» nella sezione «" + Section +
+           "» non è un numero: deve essere 1 per mostrare i suggerimenti all'avvio, 0 per "
            "non mostrarli. Si usa 1.";
 }
 

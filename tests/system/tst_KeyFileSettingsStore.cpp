@@ -160,7 +160,7 @@ TEST_F(KeyFileSettingsStoreTest, fifoInTheFilesPlaceFailsAtOnceAndStays)
         }
     }));
     const std::string expected =
-        "Impossibile leggere le impostazioni in " + confFile() + ": non è un file ordinario.";
+        "Impossibile leggere le impostazioni in «" + confFile() + "»: non è un file ordinario.";
     EXPECT_EQ(read, expected);
     EXPECT_EQ(saved, expected);
     EXPECT_TRUE(fifo.stillThere());
@@ -188,7 +188,7 @@ TEST_F(KeyFileSettingsStoreTest, garbageIsReportedInAFewWordsThatNameTheFile)
         } catch (const Failure &failure) {
             what = failure.what();
         }
-        const std::string start = "Impossibile leggere le impostazioni in " + confFile() + ": ";
+        const std::string start = "Impossibile leggere le impostazioni in «" + confFile() + "»: ";
         EXPECT_EQ(what.substr(0, start.size()), start);
         ASSERT_TRUE(g_utf8_validate(what.data(), gssize(what.size()), nullptr));
         EXPECT_LT(g_utf8_strlen(what.c_str(), -1), glong(start.size() + 320));

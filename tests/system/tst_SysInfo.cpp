@@ -362,6 +362,6 @@ TEST(RegFileRegistry, aFifoIsRefusedAtOnce)
     EXPECT_TRUE(fifo.endsAtOnce(
         [&] { opened = registry.openKey(HKeyLocalMachine, "SOFTWARE", KeyRead, key); }));
     EXPECT_EQ(opened, ErrorFileNotFound);
-    EXPECT_EQ(reports, std::vector<std::string>{"Il file del registro " + fifo.path() +
-                                                " non è utilizzabile: non è un file ordinario."});
+    EXPECT_EQ(reports, std::vector<std::string>{"Il file del registro «" + fifo.path() +
+                                                "» non è utilizzabile: non è un file ordinario."});
 }

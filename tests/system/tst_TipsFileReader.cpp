@@ -273,8 +273,8 @@ TEST(TipsFileReader, whatIsNoOrdinaryFileIsRefusedAtOnce)
                 why = failure.what();
             }
         })) << path;
-        EXPECT_EQ(why, "Impossibile aprire il file dei suggerimenti " + path +
-                           ": non è un file ordinario.");
+        EXPECT_EQ(why, "Impossibile aprire il file dei suggerimenti «" + path +
+                           "»: non è un file ordinario.");
         EXPECT_EQ(tips.count(), 0);
     }
 }
@@ -290,9 +290,9 @@ TEST(TipsFileReader, aFileOverTheLimitIsRefusedBeforeItIsRead)
         TipsFileReader::appendTips(path, tips, 4, 9);
         ADD_FAILURE() << "read";
     } catch (const Failure &failure) {
-        EXPECT_STREQ(failure.what(),
-                     ("Impossibile leggere il file dei suggerimenti " + path + ": è troppo grande.")
-                         .c_str());
+        EXPECT_STREQ(failure.what(), ("Impossibile leggere il file dei suggerimenti «" + path +
+                                      "»: è troppo grande.")
+                                         .c_str());
     }
     EXPECT_EQ(tips.count(), 2);
 }

@@ -136,8 +136,8 @@ TEST_P(frmTipSettingNoNumber, IsReportedOnceAndTheWindowShowsAsForTheDefault)
     // Which file, which key, what it holds and what it should hold.
     ASSERT_EQ(w.reporter.reports.size(), 1u);
     EXPECT_EQ(w.reporter.reports.front(),
-              "Nelle impostazioni /impostazioni/trelvane, il valore \"" + std::string(GetParam()) +
-                  "\" di \"Show Tips at Startup\" nella sezione \"Options\" non è un "
+              "Nelle impostazioni «/impostazioni/trelvane» il valore «" + std::string(GetParam()) +
+                  "» di «Show Tips at Startup» nella sezione «Options» non è un "
                   "numero: deve essere 1 per mostrare i suggerimenti all'avvio, 0 per non "
                   "mostrarli. Si usa 1.");
     // The check box stored a good value, so the next start says nothing.
@@ -155,8 +155,8 @@ TEST(frmTip, ALongSettingOfGarbageIsQuotedInAFewCharacters)
     w.settings.values[TipWindow::settingKey()] = "\u202E\a" + std::string(1 << 20, 'z');
     ASSERT_TRUE(w.loadAndShow());
     ASSERT_EQ(w.reporter.reports.size(), 1u);
-    EXPECT_NE(w.reporter.reports.front().find("il valore \"\uFFFD" + std::string(38, 'z') +
-                                              "\u2026\" di \"Show Tips at Startup\""),
+    EXPECT_NE(w.reporter.reports.front().find("il valore «\uFFFD" + std::string(38, 'z') +
+                                              "\u2026» di «Show Tips at Startup»"),
               std::string::npos)
         << w.reporter.reports.front();
     EXPECT_EQ(w.stored(), "1");
