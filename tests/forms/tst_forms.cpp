@@ -351,10 +351,14 @@ TEST(GtkMessageBox, ALongLineStaysOnTheScreen)
     EXPECT_LE(seen.place.height, screen->get_height());
     EXPECT_GE(seen.place.x, 0);
     EXPECT_GE(seen.place.y, 0);
-    EXPECT_EQ(g_utf8_strlen(seen.text.c_str(), -1), 2000);
-    EXPECT_TRUE(seen.text.starts_with("Impossibile leggere le impostazioni:\n\n\uFFFD" +
-                                      line.substr(0, 100)));
-    EXPECT_TRUE(seen.text.ends_with("\u2026"));
+    // Without the zero-width spaces that let the long word wrap.
+    std::string text = seen.text;
+    for (std::size_t at; (at = text.find("\u200B")) != std::string::npos;)
+        text.erase(at, 3);
+    EXPECT_EQ(g_utf8_strlen(text.c_str(), -1), 2000);
+    EXPECT_TRUE(
+        text.starts_with("Impossibile leggere le impostazioni:\n\n\uFFFD" + line.substr(0, 100)));
+    EXPECT_TRUE(text.ends_with("\u2026"));
 }
 
 TEST(PlainText, LongWordsGetZeroWidthBreaks)
