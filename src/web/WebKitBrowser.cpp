@@ -219,32 +219,36 @@ void WebKitBrowser::GoBack()
 {
     if (!webkit_web_view_can_go_back(view()))
         throw Failure("Non c'è una pagina precedente.");
-    request({PageRequest::Kind::Back, "",
-             isSameDocumentStep(webkit_back_forward_list_get_back_item(
-                 webkit_web_view_get_back_forward_list(m_view)))});
+    historyStep(PageRequest::Kind::Back, webkit_back_forward_list_get_back_item(
+                                             webkit_web_view_get_back_forward_list(m_view)));
 }
 
 void WebKitBrowser::GoForward()
 {
     if (!webkit_web_view_can_go_forward(view()))
         throw Failure("Non c'è una pagina successiva.");
-    request({PageRequest::Kind::Forward, "",
-             isSameDocumentStep(webkit_back_forward_list_get_forward_item(
-                 webkit_web_view_get_back_forward_list(m_view)))});
+    historyStep(PageRequest::Kind::Forward, webkit_back_forward_list_get_forward_item(
+                                                webkit_web_view_get_back_forward_list(m_view)));
+}
+
+void WebKitBrowser::historyStep(PageRequest::Kind kind, WebKitBackForwardListItem *item)
+{
+    request(
+        {kind, item ? webkit_back_forward_list_item_get_uri(item) : "", isSameDocumentStep(item)});
 }
 
 void WebKitBrowser::Refresh()
 {
     if (LocationURL().empty())
         return;
-    request({PageRequest::Kind::Reload, "", false});
+    request({PageRequest::Kind::Reload, LocationURL(), false});
 }
 
 void WebKitBrowser::RefreshBypassingCache()
 {
     if (LocationURL().empty())
         return;
-    request({PageRequest::Kind::ReloadBypassingCache, "", false});
+    request({PageRequest::Kind::ReloadBypassingCache, LocationURL(), false});
 }
 
 void WebKitBrowser::GoSearch()

@@ -95,6 +95,7 @@ private:
     void load(const std::string &uri);
     bool isSameDocument(const std::string &uri) const;
     bool isSameDocumentStep(WebKitBackForwardListItem *item) const;
+    void historyStep(PageRequest::Kind kind, WebKitBackForwardListItem *item);
     std::string engineUri() const;
     std::string shownUri() const;
     std::string actionFor(const char *name) const;
