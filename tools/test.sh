@@ -4,7 +4,8 @@
 #     against servers on 127.0.0.1, tests under a window manager, the Windows code under Wine;
 #  2. the browser window's tests on the real engine again, on a machine made some three times
 #     slower: the tests and their web processes on one CPU beside two busy loops;
-#  3. the suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#  3. the suite again under AddressSanitizer and UndefinedBehaviorSanitizer (the walk of the
+#     page's every sequence one step shorter: six steps take a quarter of an hour there);
 #  4. each fuzz target for $TRELVANE_FUZZ_SECONDS seconds (60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,6 +50,7 @@ cmake --build "$sanitized"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0 \
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+TRELVANE_PAGELOAD_STEPS=5 \
     tools/with-x.sh ctest --test-dir "$sanitized" --output-on-failure --no-tests=error \
     -j "$jobs" -LE wine | tee -a "$log"
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -592,9 +593,12 @@ WorldRun runWorld(const EngineModel::Choose &choose, int steps,
 // Every sequence of choices up to six steps, the engine's scripts included: the choices are
 // walked like an odometer, the last one first, and a sequence that comes to a state that an
 // earlier one reached at the same step or before is not walked again from there.
+// TRELVANE_PAGELOAD_STEPS walks fewer or more: each step more costs about six times as long, and
+// under the sanitizers six steps take some ten times as long as here.
 TEST(PageLoadModel, EverySequenceUpToSixStepsKeepsTheInvariants)
 {
-    constexpr int Steps = 6;
+    const char *given = std::getenv("TRELVANE_PAGELOAD_STEPS");
+    const int steps = given ? std::max(1, std::atoi(given)) : 6;
     std::vector<int> choices;
     std::vector<int> limits;
     std::unordered_map<std::size_t, int> seen;
@@ -622,7 +626,7 @@ TEST(PageLoadModel, EverySequenceUpToSixStepsKeepsTheInvariants)
             }
             return true;
         };
-        const WorldRun result = runWorld(choose, Steps, seenBefore, [&] { return position; });
+        const WorldRun result = runWorld(choose, steps, seenBefore, [&] { return position; });
         ++sequences;
         ASSERT_TRUE(result.problems.empty()) << result.problems.front() << "\n" << result.log;
         // The choices made on the way are all that count: drop those this run did not reach.
@@ -637,7 +641,8 @@ TEST(PageLoadModel, EverySequenceUpToSixStepsKeepsTheInvariants)
         ++choices.back();
         changed = choices.size();
     }
-    std::cout << sequences << " sequences walked, " << seen.size() << " states\n";
+    std::cout << sequences << " sequences of up to " << steps << " steps walked, " << seen.size()
+              << " states\n";
 }
 
 namespace {
