@@ -1,9 +1,9 @@
 #include "frmBrowser.h"
 
-#include "ReadableAddress.h"
 #include "failure/FailureModes.h"
 #include "failure/FailureReporter.h"
 #include "forms/FormsStyle.h"
+#include "forms/ReadableAddress.h"
 #include "forms/WindowState.h"
 #include "frmFind.h"
 #include "web/PageSearch.h"

@@ -1,4 +1,4 @@
-#include "browser/ReadableAddress.h"
+#include "forms/ReadableAddress.h"
 
 #include <gtest/gtest.h>
 
