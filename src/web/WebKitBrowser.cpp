@@ -147,9 +147,13 @@ void WebKitBrowser::makeView()
     connect("authenticate", G_CALLBACK(onAuthenticate));
     connect("decide-policy", G_CALLBACK(onDecidePolicy));
     connect("scroll-event", G_CALLBACK(onScroll));
+    connect("mouse-target-changed", G_CALLBACK(onMouseTarget));
+    connect("motion-notify-event", G_CALLBACK(onMotion));
     m_finder = std::make_unique<PageFinder>(m_view);
-    gtk_box_pack_start(GTK_BOX(m_box.gobj()), GTK_WIDGET(m_view), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(m_linkTarget.overlay().gobj()), GTK_WIDGET(m_view));
+    m_box.pack_start(m_linkTarget.overlay(), Gtk::PACK_EXPAND_WIDGET);
     gtk_widget_show(GTK_WIDGET(m_view));
+    m_linkTarget.overlay().show();
 }
 
 void WebKitBrowser::prewarm()
@@ -437,6 +441,7 @@ void WebKitBrowser::loadChanged(WebKitLoadEvent event)
     case WEBKIT_LOAD_COMMITTED:
         pageLeft();
         m_page.committed(engineUri());
+        m_linkTarget.hide();
         break;
     case WEBKIT_LOAD_FINISHED:
         m_page.finished(webkit_web_view_is_loading(m_view));
@@ -635,6 +640,19 @@ bool WebKitBrowser::scrolled(const GdkEventScroll &event)
     return true;
 }
 
+void WebKitBrowser::mouseTargetChanged(WebKitHitTestResult *target)
+{
+    const char *uri = webkit_hit_test_result_context_is_link(target)
+                          ? webkit_hit_test_result_get_link_uri(target)
+                          : nullptr;
+    m_linkTarget.pointAt(uri ? uri : "");
+}
+
+void WebKitBrowser::pointerMoved(const GdkEventMotion &event)
+{
+    m_linkTarget.pointerMoved(event.x, event.y);
+}
+
 // The view's signals, each handed to its member at the handler's edge.
 
 void WebKitBrowser::onLoadChanged(WebKitWebView *, WebKitLoadEvent event, gpointer self)
@@ -750,6 +768,20 @@ gboolean WebKitBrowser::onScroll(GtkWidget *, GdkEventScroll *event, gpointer se
     bool taken = false;
     b->handle([&] { taken = b->scrolled(*event); });
     return taken;
+}
+
+void WebKitBrowser::onMouseTarget(WebKitWebView *, WebKitHitTestResult *target, guint,
+                                  gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([b, target] { b->mouseTargetChanged(target); });
+}
+
+gboolean WebKitBrowser::onMotion(GtkWidget *, GdkEventMotion *event, gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([b, event] { b->pointerMoved(*event); });
+    return FALSE;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "CertificateQuestion.h"
 #include "ErrorPages.h"
 #include "LeavePageQuestion.h"
+#include "LinkTarget.h"
 #include "NotRespondingQuestion.h"
 #include "PageFinder.h"
 #include "PageLoad.h"
@@ -123,6 +124,8 @@ private:
     void authenticationRequested(WebKitAuthenticationRequest *request);
     bool decidePolicy(WebKitPolicyDecision *decision, WebKitPolicyDecisionType type);
     bool scrolled(const GdkEventScroll &event);
+    void mouseTargetChanged(WebKitHitTestResult *target);
+    void pointerMoved(const GdkEventMotion &event);
 
     static void onLoadChanged(WebKitWebView *, WebKitLoadEvent event, gpointer self);
     static gboolean onLoadFailed(WebKitWebView *, WebKitLoadEvent, gchar *uri, GError *error,
@@ -144,6 +147,8 @@ private:
     static gboolean onDecidePolicy(WebKitWebView *, WebKitPolicyDecision *decision,
                                    WebKitPolicyDecisionType type, gpointer self);
     static gboolean onScroll(GtkWidget *, GdkEventScroll *event, gpointer self);
+    static void onMouseTarget(WebKitWebView *, WebKitHitTestResult *target, guint, gpointer self);
+    static gboolean onMotion(GtkWidget *, GdkEventMotion *event, gpointer self);
 
     WebEngine &m_engine;
     FailureReporter &m_reporter;
@@ -158,6 +163,7 @@ private:
     CertificateQuestion m_certificate;
     NotRespondingQuestion m_notResponding;
     std::unique_ptr<PageFinder> m_finder;
+    LinkTarget m_linkTarget;
     sigc::connection m_mapped;
     sigc::connection m_idle;
     sigc::connection m_settled;
