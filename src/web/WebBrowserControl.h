@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConnectionSecurity.h"
+
 #include <gtkmm/widget.h>
 #include <sigc++/signal.h>
 
@@ -29,6 +31,8 @@ public:
     virtual bool Busy() const = 0;
     virtual std::string LocationName() const = 0;
     virtual std::string LocationURL() const = 0;
+    // How safe the connection of the page shown is.
+    virtual ConnectionSecurity connectionSecurity() const { return ConnectionSecurity::None; }
     // The window that shows the page has closed: the page ends, and nothing more is asked.
     virtual void close() {}
 
@@ -48,10 +52,13 @@ public:
     {
         return m_navigateComplete;
     }
+    // connectionSecurity() has changed.
+    sigc::signal<void()> &signal_connectionSecurityChanged() { return m_connectionSecurityChanged; }
 
 protected:
     sigc::signal<void()> m_downloadComplete;
     sigc::signal<void(const std::string &)> m_navigateComplete;
+    sigc::signal<void()> m_connectionSecurityChanged;
 };
 
 } // namespace trelvane

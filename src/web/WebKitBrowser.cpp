@@ -442,6 +442,7 @@ void WebKitBrowser::loadChanged(WebKitLoadEvent event)
         pageLeft();
         m_page.committed(engineUri());
         m_linkTarget.hide();
+        readSecurity();
         break;
     case WEBKIT_LOAD_FINISHED:
         m_page.finished(webkit_web_view_is_loading(m_view));
@@ -651,6 +652,21 @@ void WebKitBrowser::mouseTargetChanged(WebKitHitTestResult *target)
 void WebKitBrowser::pointerMoved(const GdkEventMotion &event)
 {
     m_linkTarget.pointerMoved(event.x, event.y);
+}
+
+void WebKitBrowser::readSecurity()
+{
+    GTlsCertificate *certificate = nullptr;
+    GTlsCertificateFlags errors{};
+    const bool known = webkit_web_view_get_tls_info(m_view, &certificate, &errors) && certificate;
+    const bool ownPage = m_page.state() == PageLoad::State::OwnPageOnItsWay ||
+                         m_page.state() == PageLoad::State::OwnPageShown;
+    const ConnectionSecurity security =
+        PageSecurity::of(engineUri(), ownPage, known, unsigned(errors));
+    if (security == m_security)
+        return;
+    m_security = security;
+    m_connectionSecurityChanged.emit();
 }
 
 // The view's signals, each handed to its member at the handler's edge.

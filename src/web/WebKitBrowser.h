@@ -53,6 +53,7 @@ public:
     // The page's title, or its address when it has none.
     std::string LocationName() const override { return m_page.LocationName(); }
     std::string LocationURL() const override { return m_page.LocationURL(); }
+    ConnectionSecurity connectionSecurity() const override { return m_security; }
     void close() override;
 
     void RefreshBypassingCache() override;
@@ -126,6 +127,7 @@ private:
     bool scrolled(const GdkEventScroll &event);
     void mouseTargetChanged(WebKitHitTestResult *target);
     void pointerMoved(const GdkEventMotion &event);
+    void readSecurity();
 
     static void onLoadChanged(WebKitWebView *, WebKitLoadEvent event, gpointer self);
     static gboolean onLoadFailed(WebKitWebView *, WebKitLoadEvent, gchar *uri, GError *error,
@@ -164,6 +166,7 @@ private:
     NotRespondingQuestion m_notResponding;
     std::unique_ptr<PageFinder> m_finder;
     LinkTarget m_linkTarget;
+    ConnectionSecurity m_security = ConnectionSecurity::None;
     sigc::connection m_mapped;
     sigc::connection m_idle;
     sigc::connection m_settled;

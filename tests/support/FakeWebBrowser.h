@@ -51,6 +51,7 @@ public:
     bool busy = false;
     std::string locationName;
     std::string locationUrl;
+    trelvane::ConnectionSecurity security = trelvane::ConnectionSecurity::None;
     // The page uses the keys in this set itself: they go no further than the page.
     std::set<guint> pageKeys;
     FakePageSearch pageSearch;
@@ -92,7 +93,19 @@ public:
         return locationUrl;
     }
 
+    trelvane::ConnectionSecurity connectionSecurity() const override
+    {
+        failIfAsked("connectionSecurity");
+        return security;
+    }
+
     void downloadComplete() { m_downloadComplete.emit(); }
+    // The page shown now has a connection of another kind.
+    void securityChanged(trelvane::ConnectionSecurity newSecurity)
+    {
+        security = newSecurity;
+        m_connectionSecurityChanged.emit();
+    }
     // A top-level load that ended: the control is idle and shows the page.
     void completeLoad(const std::string &url, const std::string &title)
     {
