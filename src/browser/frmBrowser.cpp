@@ -1,5 +1,6 @@
 #include "frmBrowser.h"
 
+#include "ConnectionIcon.h"
 #include "failure/FailureModes.h"
 #include "failure/FailureReporter.h"
 #include "forms/FormsStyle.h"
@@ -182,6 +183,7 @@ frmBrowser::~frmBrowser()
     m_find.reset();
     m_downloadComplete.disconnect();
     m_navigateComplete.disconnect();
+    m_connectionSecurityChanged.disconnect();
 }
 
 void frmBrowser::createControls()
@@ -253,6 +255,15 @@ void frmBrowser::wireSignals()
             atHandlerEdge(m_reporter, [&] { UpdateAddressHistory(url); });
         },
         *this));
+    m_connectionSecurityChanged =
+        brwWebBrowser.signal_connectionSecurityChanged().connect(sigc::track_obj(
+            [this] {
+                atHandlerEdge(m_reporter, [this] {
+                    ConnectionIcon::show(*cboAddress.get_entry(),
+                                         brwWebBrowser.connectionSecurity());
+                });
+            },
+            *this));
 }
 
 void frmBrowser::Load()

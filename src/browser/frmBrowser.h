@@ -124,6 +124,7 @@ private:
     bool m_printing = false;
     sigc::connection m_downloadComplete;
     sigc::connection m_navigateComplete;
+    sigc::connection m_connectionSecurityChanged;
     ComboPopupLimit m_addressListLimit{cboAddress, AddressListRows};
 };
 

@@ -3,6 +3,7 @@
 // every quotation, "errore imprevisto" only for what was not foreseen. Button labels are
 // imperatives, as GNOME's are ("Riprova", "Apri").
 #include "app/CommandLine.h"
+#include "browser/ConnectionIcon.h"
 #include "failure/Failure.h"
 #include "failure/FailureModes.h"
 #include "failure/MessageBoxReporter.h"
@@ -338,6 +339,20 @@ TEST(ItalianTexts, EveryTextOfOursAsItStandsAndInOneVoice)
           "      --         ciò che segue è l'indirizzo, anche se comincia con «-»\n"
           "\n"
           "Stato di uscita: 0 se tutto va bene, 2 se gli argomenti non sono validi.\n"}});
+
+    Row connection{"connection icon's tooltips", {}, {}};
+    for (const ConnectionSecurity security :
+         {ConnectionSecurity::Secure, ConnectionSecurity::NotEncrypted,
+          ConnectionSecurity::CertificateAccepted, ConnectionSecurity::Unverified})
+        connection.shown.push_back(ConnectionIcon::toolTip(security));
+    connection.expected = {
+        "Connessione sicura: il certificato del sito è attendibile.",
+        "Connessione non sicura: non è cifrata, quindi ciò che viene inviato e ricevuto può "
+        "essere letto o modificato lungo il percorso.",
+        "Connessione non sicura: il certificato del sito non è attendibile ed è stato accettato "
+        "con «Procedi comunque».",
+        "Connessione non verificata: non è noto se il certificato del sito sia attendibile."};
+    rows.push_back(connection);
 
     RecordingMessageBox box;
     MessageBoxReporter reporter(box);

@@ -7,6 +7,7 @@
 #include "failure/MessageBoxReporter.h"
 #include "forms/Twips.h"
 
+#include <glibmm/markup.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -793,4 +794,93 @@ TEST(frmBrowser, CaptionsShowWhole)
     int boxTextHeight = 0;
     w.entry().get_layout()->get_pixel_size(boxTextWidth, boxTextHeight);
     EXPECT_LE(boxTextHeight, w.entry().get_allocated_height());
+}
+
+// --- The connection's security in the address box ---------------------------------------------
+
+// Waits until the window's frame clock has ticked a few times: what was asked of the layout
+// before has been laid out.
+bool laidOut(Gtk::Widget &widget)
+{
+    int ticks = 0;
+    const guint id = gtk_widget_add_tick_callback(
+        widget.gobj(),
+        [](GtkWidget *, GdkFrameClock *, gpointer counter) -> gboolean {
+            ++*static_cast<int *>(counter);
+            return G_SOURCE_CONTINUE;
+        },
+        &ticks, nullptr);
+    const bool ticked = waitUntil([&] { return ticks >= 3; }, 5s);
+    gtk_widget_remove_tick_callback(widget.gobj(), id);
+    return ticked;
+}
+
+struct SecuritySign {
+    trelvane::ConnectionSecurity security;
+    const char *icon;
+    const char *toolTip;
+};
+
+TEST(frmBrowser, AddressBoxShowsTheConnectionsSecurityWithoutChangingTheBox)
+{
+    using trelvane::ConnectionSecurity;
+    const SecuritySign signs[] = {
+        {ConnectionSecurity::Secure, "channel-secure-symbolic",
+         "Connessione sicura: il certificato del sito è attendibile."},
+        {ConnectionSecurity::NotEncrypted, "dialog-warning-symbolic",
+         "Connessione non sicura: non è cifrata, quindi ciò che viene inviato e ricevuto può "
+         "essere letto o modificato lungo il percorso."},
+        {ConnectionSecurity::CertificateAccepted, "dialog-warning-symbolic",
+         "Connessione non sicura: il certificato del sito non è attendibile ed è stato accettato "
+         "con «Procedi comunque»."},
+        {ConnectionSecurity::Unverified, "dialog-warning-symbolic",
+         "Connessione non verificata: non è noto se il certificato del sito sia attendibile."},
+        {ConnectionSecurity::None, "", ""},
+    };
+    BrowserWindow w;
+    ASSERT_TRUE(w.load());
+    w.browser.completeLoad("http://a.example/", "A");
+    ASSERT_TRUE(laidOut(*w.form));
+    const Gtk::Allocation before = w.box().get_allocation();
+    EXPECT_EQ(w.entry().get_icon_name(Gtk::ENTRY_ICON_PRIMARY), "");
+    for (const SecuritySign &sign : signs) {
+        w.browser.securityChanged(sign.security);
+        ASSERT_TRUE(laidOut(*w.form));
+        EXPECT_EQ(w.entry().get_icon_name(Gtk::ENTRY_ICON_PRIMARY), sign.icon) << sign.icon;
+        EXPECT_EQ(w.entry().get_icon_tooltip_text(Gtk::ENTRY_ICON_PRIMARY), sign.toolTip);
+        // As plain text: what it says is what shows.
+        EXPECT_EQ(w.entry().get_icon_tooltip_markup(Gtk::ENTRY_ICON_PRIMARY),
+                  Glib::Markup::escape_text(sign.toolTip));
+        EXPECT_EQ(w.entry().get_icon_name(Gtk::ENTRY_ICON_SECONDARY), "");
+        EXPECT_EQ(w.box().get_entry_text(), "http://a.example/");
+        EXPECT_EQ(w.entries(), Strings{"http://a.example/"});
+        EXPECT_EQ(boxGeometry(w), (TwipsRect{50, 330, 6440, 315}));
+        const Gtk::Allocation now = w.box().get_allocation();
+        EXPECT_EQ(now.get_height(), before.get_height()) << sign.icon;
+        EXPECT_EQ(now.get_width(), before.get_width()) << sign.icon;
+    }
+    // The icon is no stop of the tab order: Tab goes from the box where it went without it.
+    const auto afterTheBox = [&w] {
+        w.browser.view().grab_focus();
+        w.key(GDK_KEY_Tab);
+        EXPECT_TRUE(w.entry().is_focus());
+        w.key(GDK_KEY_Tab);
+        return w.form->get_focus();
+    };
+    Gtk::Widget *withoutIcon = afterTheBox();
+    w.browser.securityChanged(ConnectionSecurity::NotEncrypted);
+    EXPECT_EQ(afterTheBox(), withoutIcon);
+    EXPECT_TRUE(w.browser.calls.empty());
+    EXPECT_TRUE(w.reporter.reports.empty());
+}
+
+TEST(frmBrowser, SecurityThatCannotBeReadIsReportedAndLeavesTheBoxAsItWas)
+{
+    BrowserWindow w;
+    ASSERT_TRUE(w.load());
+    w.browser.securityChanged(trelvane::ConnectionSecurity::Secure);
+    w.browser.failing.insert("connectionSecurity");
+    w.browser.securityChanged(trelvane::ConnectionSecurity::NotEncrypted);
+    EXPECT_EQ(w.reporter.reports.size(), 1u);
+    EXPECT_EQ(w.entry().get_icon_name(Gtk::ENTRY_ICON_PRIMARY), "channel-secure-symbolic");
 }
