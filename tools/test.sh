@@ -26,12 +26,12 @@ tools/with-x.sh ctest --test-dir "${TRELVANE_BUILD_DIR:-build}" --output-on-fail
     --no-tests=error -j "$jobs" | tee -a "$log"
 
 echo "== Browser window on a slow machine"
-# Start-up, navigation, the page's questions and our own pages, where the engine's events come
-# late and in other orders.
+# Start-up, navigation, the page's questions, our own pages, link targets and the connection's
+# icon, where the engine's events come late and in other orders.
 slow='(^|/)(WebKitBrowserTest|PageLifeTest|PageLifeAtStart|BrowserOnEngine|BrowserOnEngineStress|'
 slow+='PageRequestsTest|ErrorPagesInEngine|TlsErrorsTest|TestTlsServerInEngine|ClosedBrowserWindow|'
 slow+='BrowserKeysEngine|AuthenticationTest|GeolocationTest|NotificationTest|CancelTest|'
-slow+='ScriptDialogTest)\.'
+slow+='ScriptDialogTest|LinkTargetTest|PageSecurityTest|BrowserSigns)\.'
 cpu=$(($(nproc) - 1))
 for _ in 1 2; do
     taskset -c "$cpu" sh -c 'while :; do :; done' &
