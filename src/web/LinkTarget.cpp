@@ -1,13 +1,10 @@
 #include "LinkTarget.h"
 
 #include "forms/FormsStyle.h"
-#include "forms/PlainText.h"
 #include "forms/ReadableAddress.h"
-
-#include <glib.h>
+#include "system/DisplayText.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace trelvane {
 
@@ -22,29 +19,6 @@ constexpr const char *Css = R"css(
 }
 )css";
 
-bool mayMisleadTheReader(gunichar c)
-{
-    switch (g_unichar_type(c)) {
-    case G_UNICODE_CONTROL:
-    case G_UNICODE_FORMAT:
-    case G_UNICODE_LINE_SEPARATOR:
-    case G_UNICODE_PARAGRAPH_SEPARATOR:
-        return true;
-    default:
-        return false;
-    }
-}
-
-std::string utf8Of(const std::vector<gunichar> &characters, std::size_t begin, std::size_t end)
-{
-    std::string text;
-    for (std::size_t i = begin; i < end; ++i) {
-        char bytes[6];
-        text.append(bytes, std::size_t(g_unichar_to_utf8(characters[i], bytes)));
-    }
-    return text;
-}
-
 } // namespace
 
 LinkTarget::LinkTarget()
@@ -54,22 +28,10 @@ LinkTarget::LinkTarget()
 
 std::string LinkTarget::textOf(const std::string &uri)
 {
-    const Glib::ustring readable = PlainText::validUtf8(ReadableAddress::of(uri));
-    std::vector<gunichar> shown;
-    shown.reserve(readable.size());
-    for (const gunichar c : readable) {
-        if (!mayMisleadTheReader(c))
-            shown.push_back(c);
-    }
-    const std::size_t longest = std::size_t(LongestText);
-    if (shown.size() <= longest)
-        return utf8Of(shown, 0, shown.size());
     // Pango lays out a label's whole text before it shortens it to its width, and a data:
     // address can be megabytes long. The start names the site and the end the document: the
     // middle goes.
-    const std::size_t head = (longest - 1) / 2;
-    const std::size_t tail = longest - 1 - head;
-    return utf8Of(shown, 0, head) + "\u2026" + utf8Of(shown, shown.size() - tail, shown.size());
+    return DisplayText::shownCutInTheMiddle(ReadableAddress::of(uri), LongestText);
 }
 
 void LinkTarget::makeLabel()

@@ -3,6 +3,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
 
+#include <cstddef>
 #include <string>
 
 namespace trelvane {
@@ -26,11 +27,11 @@ public:
     void pointerMoved(double x, double y);
     void hide();
 
-    // A link's address as the label shows it: as a person reads it, with no character that
-    // could make it read otherwise (controls, direction marks, invisible characters), and
-    // shortened in the middle past LongestText characters.
+    // A link's address as the label shows it: as a person reads it, in the form of all outside
+    // text shown (no control character, no mark of direction that could make it read as
+    // another address), shortened in the middle past LongestText characters.
     static std::string textOf(const std::string &uri);
-    static constexpr long LongestText = 300;
+    static constexpr std::size_t LongestText = 300;
     // The label is at most about this many characters wide, and never wider than the page.
     static constexpr int MostCharactersWide = 100;
 

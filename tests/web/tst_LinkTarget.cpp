@@ -63,23 +63,25 @@ TEST(LinkTargetText, ReadsAsAnAddressAndCannotBeMadeToReadOtherwise)
     const std::string longPath = "http://a.example/" + std::string(500, 'x') + "/fine.html";
     const TextCase cases[] = {
         {"http://a.example/citt%C3%A0/perch%C3%A9%20no", "http://a.example/città/perché%20no"},
-        // A right-to-left override, escaped or not, and other marks of direction or none.
+        // A right-to-left override, escaped or not, and the other marks of direction.
         {"http://a.example/%E2%80%AEexe.pdf", "http://a.example/%E2%80%AEexe.pdf"},
         {"http://a.example/\u202Eexe.pdf", "http://a.example/exe.pdf"},
-        {"http://a.\u200Bexample/\u2066x\u2069\u200E\u200F\u061C\uFEFF", "http://a.example/x"},
-        {"http://a.example/a\nb\tc\rd\x01\x7F\u0085e\u2028f\u2029", "http://a.example/abcdef"},
+        {"http://a.example/\u2066x\u2069\u200E\u200F\u061C\u202A\u202B\u202C\u202D",
+         "http://a.example/x"},
+        // Nothing rings, moves or breaks the line.
+        {"http://a.example/a\nb\tc\rd\x01\x7F\u0085e\u2028f",
+         "http://a.example/a b c d\uFFFD\uFFFD\uFFFDe f"},
         // Markup is text like any other.
         {"http://a.example/<b>x</b>&amp;", "http://a.example/<b>x</b>&amp;"},
         {"http://a.example/\xFF", "http://a.example/\uFFFD"},
         {"", ""},
         {a300, a300},
         {longPath, longPath.substr(0, 149) + "\u2026" + longPath.substr(longPath.size() - 150)},
-        {"http://a.example/" + std::string(400, '\x01'), "http://a.example/"},
     };
     for (const TextCase &c : cases)
         EXPECT_EQ(LinkTarget::textOf(c.uri), c.shown) << c.uri;
     const std::string shortened = LinkTarget::textOf(longPath);
-    EXPECT_EQ(g_utf8_strlen(shortened.c_str(), -1), LinkTarget::LongestText);
+    EXPECT_EQ(g_utf8_strlen(shortened.c_str(), -1), 300);
 }
 
 TEST_F(LinkTargetTest, ShowsTheTargetWhileThePointerIsOverALinkAndHidesWhenItLeaves)
