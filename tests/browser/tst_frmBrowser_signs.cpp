@@ -1,6 +1,6 @@
 // The browser window with the real engine (its sandbox on), pages from servers on 127.0.0.1: the
 // target of the link under the pointer over the page, and the connection's icon in the address
-// box. The pointer is moved in-process.
+// box. The display's pointer is moved, so these tests run alone.
 #include "BrowserWindowOnEngine.h"
 #include "EngineTestSupport.h"
 #include "FindWidget.h"
@@ -55,8 +55,8 @@ TEST_F(BrowserSigns, LinkTargetShowsOverThePageAndTheWindowKeepsItsLayout)
     load(server.url("/links.html"), "Collegamenti");
     const trelvane::TwipsRect before = form->client.geometry(browser().widget());
     const auto children = form->client.get_children().size();
-    trelvane::test::pointerEnters(page(), 200, 150);
-    trelvane::test::movePointer(page(), 20, 20);
+    ASSERT_TRUE(trelvane::test::movePointer(page(), 200, 150));
+    ASSERT_TRUE(trelvane::test::movePointer(page(), 20, 20));
     const Gtk::Label *label = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         label = dynamic_cast<Gtk::Label *>(trelvane::test::findWidget(*form, "linkTarget"));
@@ -73,7 +73,7 @@ TEST_F(BrowserSigns, LinkTargetShowsOverThePageAndTheWindowKeepsItsLayout)
     EXPECT_EQ(y + label->get_allocated_height(), browser().widget().get_allocated_height());
     EXPECT_EQ(form->client.geometry(browser().widget()), before);
     EXPECT_EQ(form->client.get_children().size(), children);
-    trelvane::test::movePointer(page(), 20, 100);
+    ASSERT_TRUE(trelvane::test::movePointer(page(), 20, 100));
     EXPECT_TRUE(waitUntil([&] { return !label->get_visible(); }));
 }
 

@@ -1,77 +1,116 @@
 #pragma once
 
-// The pointer over a widget, delivered in-process as GDK delivers what comes from the X server:
-// to the widget's window, from the seat's pointer. Such events never pass through the X server,
-// so tests that use them can run side by side on one display.
+// The display's own pointer, moved as a hand moves it: the X server warps it and sends the
+// windows under it the crossing and motion events it sends for a mouse, which GDK then delivers
+// as it delivers any. The pointer is the whole display's, so tests that move it run alone
+// (XTEST in tests/CMakeLists.txt).
 //
-//     pointerEnters(view, 10, 10);
-//     movePointer(view, 20, 15);
-//     pointerLeaves(view, 20, -1);
+//     ASSERT_TRUE(movePointer(view, 20, 15));   // over the view, from its top left corner
+//     ASSERT_TRUE(movePointerOut(view));        // out of the view's window altogether
+
+#include "WaitUntil.h"
 
 #include <gdk/gdk.h>
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
+
+#include <chrono>
 
 namespace trelvane::test {
 
 namespace detail {
 
-inline GdkEvent *pointerEvent(GtkWidget *widget, GdkEventType type)
+// Counts the events of one kind that reach a widget, while it lives.
+class PointerEvents {
+public:
+    PointerEvents(GtkWidget *widget, const char *signal)
+        : m_widget(widget)
+    {
+        m_handler = g_signal_connect(
+            widget, signal,
+            G_CALLBACK(+[](GtkWidget *, GdkEvent *event, gpointer self) -> gboolean {
+                auto *events = static_cast<PointerEvents *>(self);
+                ++events->count;
+                gdk_event_get_coords(event, &events->x, &events->y);
+                return FALSE;
+            }),
+            this);
+    }
+    ~PointerEvents() { g_signal_handler_disconnect(m_widget, m_handler); }
+    PointerEvents(const PointerEvents &) = delete;
+    PointerEvents &operator=(const PointerEvents &) = delete;
+
+    int count = 0;
+    double x = -1;
+    double y = -1;
+
+private:
+    GtkWidget *m_widget;
+    gulong m_handler = 0;
+};
+
+inline GdkDevice *pointer(GtkWidget *widget)
 {
-    GdkWindow *window = gtk_widget_get_window(widget);
-    GdkEvent *event = gdk_event_new(type);
-    event->any.window = GDK_WINDOW(g_object_ref(window));
-    gdk_event_set_device(
-        event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
-    return event;
+    return gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(widget)));
 }
 
-inline void rootCoordinates(GtkWidget *widget, double x, double y, double &rootX, double &rootY)
+inline void warp(GtkWidget *widget, int rootX, int rootY)
 {
+    gdk_device_warp(pointer(widget), gtk_widget_get_screen(widget), rootX, rootY);
+    gdk_display_flush(gtk_widget_get_display(widget));
+}
+
+inline bool rootOf(GtkWidget *widget, int x, int y, int &rootX, int &rootY)
+{
+    GtkWidget *toplevel = gtk_widget_get_toplevel(widget);
+    int inToplevelX = 0;
+    int inToplevelY = 0;
+    if (!gtk_widget_translate_coordinates(widget, toplevel, x, y, &inToplevelX, &inToplevelY))
+        return false;
     int originX = 0;
     int originY = 0;
-    gdk_window_get_origin(gtk_widget_get_window(widget), &originX, &originY);
-    rootX = originX + x;
-    rootY = originY + y;
-}
-
-inline void crossing(GtkWidget *widget, GdkEventType type, double x, double y)
-{
-    GdkEvent *event = pointerEvent(widget, type);
-    event->crossing.time = GDK_CURRENT_TIME;
-    event->crossing.x = x;
-    event->crossing.y = y;
-    rootCoordinates(widget, x, y, event->crossing.x_root, event->crossing.y_root);
-    event->crossing.mode = GDK_CROSSING_NORMAL;
-    event->crossing.detail = GDK_NOTIFY_ANCESTOR;
-    gtk_main_do_event(event);
-    gdk_event_free(event);
+    gdk_window_get_origin(gtk_widget_get_window(toplevel), &originX, &originY);
+    rootX = originX + inToplevelX;
+    rootY = originY + inToplevelY;
+    return true;
 }
 
 } // namespace detail
 
-// The pointer moves to x, y in the widget's window.
-inline void movePointer(GtkWidget *widget, double x, double y)
+// The pointer goes to x, y of the widget; true once the widget has had the motion there.
+inline ::testing::AssertionResult movePointer(GtkWidget *widget, int x, int y)
 {
-    GdkEvent *event = detail::pointerEvent(widget, GDK_MOTION_NOTIFY);
-    event->motion.time = GDK_CURRENT_TIME;
-    event->motion.x = x;
-    event->motion.y = y;
-    detail::rootCoordinates(widget, x, y, event->motion.x_root, event->motion.y_root);
-    gtk_main_do_event(event);
-    gdk_event_free(event);
+    int rootX = 0;
+    int rootY = 0;
+    if (!gtk_widget_get_mapped(widget) || !detail::rootOf(widget, x, y, rootX, rootY))
+        return ::testing::AssertionFailure() << "the widget is not shown";
+    detail::PointerEvents motions(widget, "motion-notify-event");
+    detail::warp(widget, rootX, rootY);
+    if (waitUntil([&] { return motions.count > 0 && int(motions.x) == x && int(motions.y) == y; },
+                  std::chrono::seconds(10)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "no motion to " << x << ", " << y << " (" << motions.count << " motions, the last at "
+           << motions.x << ", " << motions.y << ")";
 }
 
-// The pointer comes into the widget's window at x, y, and moves there.
-inline void pointerEnters(GtkWidget *widget, double x, double y)
+// The pointer goes beyond the right edge of the widget's window; true once the widget has seen
+// it leave.
+inline ::testing::AssertionResult movePointerOut(GtkWidget *widget)
 {
-    detail::crossing(widget, GDK_ENTER_NOTIFY, x, y);
-    movePointer(widget, x, y);
-}
-
-// The pointer goes out of the widget's window, last seen at x, y.
-inline void pointerLeaves(GtkWidget *widget, double x, double y)
-{
-    detail::crossing(widget, GDK_LEAVE_NOTIFY, x, y);
+    int rootX = 0;
+    int rootY = 0;
+    if (!detail::rootOf(widget, 0, 0, rootX, rootY))
+        return ::testing::AssertionFailure() << "the widget is not shown";
+    GtkWidget *toplevel = gtk_widget_get_toplevel(widget);
+    int originX = 0;
+    int originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(toplevel), &originX, &originY);
+    detail::PointerEvents leaves(widget, "leave-notify-event");
+    detail::warp(widget, originX + gtk_widget_get_allocated_width(toplevel) + 20, rootY + 10);
+    if (waitUntil([&] { return leaves.count > 0; }, std::chrono::seconds(10)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the pointer did not leave the widget";
 }
 
 } // namespace trelvane::test

@@ -24,7 +24,7 @@ protected:
         server.addPage("/links.html", Links);
         browser().Navigate(server.url("/links.html"));
         ASSERT_TRUE(shows("Collegamenti"));
-        pointerEnters(page(), 300, 200);
+        ASSERT_TRUE(movePointer(page(), 300, 200));
     }
 
     // The label over the page, once a link has shown it.
@@ -52,6 +52,7 @@ protected:
 <a href="/citt%C3%A0.html" style="left:10px;top:10px">Vicino</a>
 <a href="/altra.html" style="left:200px;top:10px">Altra</a>
 <a href="/in%20fondo.html" style="left:0;bottom:0">In fondo</a>
+<a href="/a?x=<b>1</b>&amp;amp;y=&#x202E;fdp.exe" style="left:10px;top:50px">Segni</a>
 <p style="position:fixed;left:10px;top:100px;margin:0">Testo</p>)html";
 };
 
@@ -86,23 +87,31 @@ TEST(LinkTargetText, ReadsAsAnAddressAndCannotBeMadeToReadOtherwise)
 
 TEST_F(LinkTargetTest, ShowsTheTargetWhileThePointerIsOverALinkAndHidesWhenItLeaves)
 {
-    movePointer(page(), 30, 20);
+    ASSERT_TRUE(movePointer(page(), 30, 20));
     ASSERT_TRUE(labelShows(server.url("/città.html")));
     EXPECT_FALSE(label()->get_use_markup());
-    movePointer(page(), 230, 20);
+    ASSERT_TRUE(movePointer(page(), 230, 20));
     EXPECT_TRUE(labelShows(server.url("/altra.html")));
-    movePointer(page(), 30, 105);
+    ASSERT_TRUE(movePointer(page(), 30, 105));
     EXPECT_TRUE(labelHidden());
-    movePointer(page(), 300, 200);
-    movePointer(page(), 30, 20);
+    ASSERT_TRUE(movePointer(page(), 300, 200));
+    ASSERT_TRUE(movePointer(page(), 30, 20));
     ASSERT_TRUE(labelShows(server.url("/città.html")));
-    pointerLeaves(page(), 30, -1);
+    ASSERT_TRUE(movePointerOut(page()));
     EXPECT_TRUE(labelHidden());
+}
+
+TEST_F(LinkTargetTest, ShowsTheTargetAsPlainTextWithItsMarksOfDirectionEscaped)
+{
+    // What looks like markup shows as it stands; the right-to-left override, which the engine
+    // gives escaped, stays escaped instead of turning "exe.pdf" round.
+    ASSERT_TRUE(movePointer(page(), 30, 60));
+    EXPECT_TRUE(labelShows(server.url("/a?x=%3Cb%3E1%3C/b%3E&amp;y=%E2%80%AEfdp.exe")));
 }
 
 TEST_F(LinkTargetTest, StandsOverTheBottomLeftCornerOfThePageAndTakesNoInput)
 {
-    movePointer(page(), 30, 20);
+    ASSERT_TRUE(movePointer(page(), 30, 20));
     ASSERT_TRUE(labelShows(server.url("/città.html")));
     ASSERT_TRUE(
         waitUntil([&] { return label()->get_mapped() && label()->get_allocated_width() > 1; }));
@@ -130,10 +139,10 @@ TEST_F(LinkTargetTest, StandsOverTheBottomLeftCornerOfThePageAndTakesNoInput)
 TEST_F(LinkTargetTest, MovesAsideFromALinkItWouldCover)
 {
     const int height = gtk_widget_get_allocated_height(page());
-    movePointer(page(), 20, height - 5);
+    ASSERT_TRUE(movePointer(page(), 20, height - 5));
     ASSERT_TRUE(labelShows(server.url("/in%20fondo.html")));
     EXPECT_EQ(label()->get_halign(), Gtk::ALIGN_END);
-    movePointer(page(), 30, 20);
+    ASSERT_TRUE(movePointer(page(), 30, 20));
     ASSERT_TRUE(labelShows(server.url("/città.html")));
     EXPECT_EQ(label()->get_halign(), Gtk::ALIGN_START);
 }
@@ -141,7 +150,7 @@ TEST_F(LinkTargetTest, MovesAsideFromALinkItWouldCover)
 TEST_F(LinkTargetTest, LeavingThePageForAnotherHidesIt)
 {
     server.addPage("/altra.html", "<title>Altra</title>");
-    movePointer(page(), 230, 20);
+    ASSERT_TRUE(movePointer(page(), 230, 20));
     ASSERT_TRUE(labelShows(server.url("/altra.html")));
     browser().Navigate(server.url("/altra.html"));
     ASSERT_TRUE(shows("Altra"));
