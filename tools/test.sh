@@ -31,7 +31,7 @@ echo "== Browser window on a slow machine"
 slow='(^|/)(WebKitBrowserTest|PageLifeTest|PageLifeAtStart|BrowserOnEngine|BrowserOnEngineStress|'
 slow+='PageRequestsTest|ErrorPagesInEngine|TlsErrorsTest|TestTlsServerInEngine|ClosedBrowserWindow|'
 slow+='BrowserKeysEngine|AuthenticationTest|GeolocationTest|NotificationTest|CancelTest|'
-slow+='ScriptDialogTest|LinkTargetTest|PageSecurityTest|BrowserSigns)\.'
+slow+='ScriptDialogTest|LinkTargetTest|PageSecurityTest|BrowserSigns|TrustedCertificate)\.'
 cpu=$(($(nproc) - 1))
 for _ in 1 2; do
     taskset -c "$cpu" sh -c 'while :; do :; done' &

@@ -18,8 +18,8 @@ struct Case {
 
 } // namespace
 
-// The engine gives a trusted certificate only for a server that the system trusts, which no test
-// server on 127.0.0.1 is: the padlock's rule is tried here, the others through the engine too.
+// Every combination of what the engine can say; the browser window's tests meet each kind on
+// the engine.
 TEST(PageSecurity, FromTheAddressAndTheEngineCertificate)
 {
     const unsigned unknownIssuer = G_TLS_CERTIFICATE_UNKNOWN_CA;
