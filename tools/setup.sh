@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev
           bubblewrap xdg-dbus-proxy fonts-dejavu-core fonts-liberation2
-          googletest libgtest-dev libgmock-dev xvfb xauth openbox x11-utils
+          googletest libgtest-dev libgmock-dev libxtst-dev xvfb xauth openbox xfwm4 dbus-daemon
+          x11-utils
           g++-mingw-w64-x86-64 wine64 clang-14 libclang-rt-14-dev llvm-14
           libgnutls28-dev locales hunspell-it
           debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream inotify-tools

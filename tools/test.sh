@@ -14,16 +14,33 @@ tools/setup.sh -DTRELVANE_WERROR=ON
 jobs=$(nproc)
 
 log=$(mktemp)
+servers=$(mktemp)
 busy=()
 cleanup() {
     for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -f "$log"
+    rm -f "$log" "$servers"
 }
 trap cleanup EXIT
+export TRELVANE_X_SERVERS="$servers"
+
+# No X server that tools/with-x.sh started for a step may outlive it.
+check_no_x_server_left() {
+    local pid display left=0
+    [ -s "$servers" ] || { echo "tools/with-x.sh named no X server" >&2; return 1; }
+    while read -r pid display; do
+        if { tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | grep -q '^Xvfb '; then
+            echo "the X server $display (process $pid) is still running" >&2
+            left=1
+        fi
+    done <"$servers"
+    : >"$servers"
+    return "$left"
+}
 
 echo "== Test suite"
 tools/with-x.sh ctest --test-dir "${TRELVANE_BUILD_DIR:-build}" --output-on-failure \
     --no-tests=error -j "$jobs" | tee -a "$log"
+check_no_x_server_left
 
 echo "== Browser window on a slow machine"
 # Start-up, navigation, the page's questions, our own pages, link targets and the connection's
@@ -41,6 +58,7 @@ taskset -c "$cpu" tools/with-x.sh ctest --test-dir "${TRELVANE_BUILD_DIR:-build}
     --output-on-failure --no-tests=error -L engine -R "$slow" | tee -a "$log"
 kill "${busy[@]}"
 busy=()
+check_no_x_server_left
 
 echo "== Test suite under ASan and UBSan"
 sanitized="${TRELVANE_SANITIZE_BUILD_DIR:-build-sanitize}"
@@ -53,6 +71,7 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 TRELVANE_PAGELOAD_STEPS=5 \
     tools/with-x.sh ctest --test-dir "$sanitized" --output-on-failure --no-tests=error \
     -j "$jobs" -LE wine | tee -a "$log"
+check_no_x_server_left
 
 echo "== Fuzzing"
 tools/fuzz.sh "${TRELVANE_FUZZ_SECONDS:-60}"

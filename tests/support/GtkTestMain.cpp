@@ -6,6 +6,8 @@
 
 #include <gtk/gtk.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -32,14 +34,18 @@ std::filesystem::path makeScratchHome()
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    if (std::getenv("TRELVANE_USE_WM_DISPLAY")) {
-        const char *wm = std::getenv("TRELVANE_WM_DISPLAY");
-        if (!wm || !*wm) {
-            std::fprintf(stderr,
-                         "This test needs TRELVANE_WM_DISPLAY: run it from tools/test.sh\n");
+    // A test under a window manager runs on the display that tools/with-x.sh gave it.
+    if (const char *wm = std::getenv("TRELVANE_USE_WM")) {
+        std::string variable = std::string("TRELVANE_") + wm + "_DISPLAY";
+        for (char &c : variable)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        const char *display = std::getenv(variable.c_str());
+        if (!display || !*display) {
+            std::fprintf(stderr, "This test needs %s: run it from tools/test.sh\n",
+                         variable.c_str());
             return 1;
         }
-        setenv("DISPLAY", wm, 1);
+        setenv("DISPLAY", display, 1);
     }
     const std::filesystem::path home = makeScratchHome();
     gdk_set_allowed_backends("x11");
