@@ -1,9 +1,9 @@
 #include "frmAbout.h"
 
-#include "app/AppInfo.h"
 #include "failure/FailureModes.h"
 #include "failure/MessageBox.h"
 #include "forms/AccessKey.h"
+#include "forms/AppInfo.h"
 #include "forms/WindowState.h"
 
 #include <string>

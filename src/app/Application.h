@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppInfo.h"
+#include "forms/AppInfo.h"
 
 #include <gtkmm/application.h>
 #include <sigc++/trackable.h>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "BrowserKeys.h"
-#include "ClientArea.h"
 #include "ComboPopupLimit.h"
-#include "KeyedToolbar.h"
-#include "Timer.h"
 
 #include "forms/AccessKeyLabel.h"
+#include "forms/ClientArea.h"
+#include "forms/KeyedToolbar.h"
+#include "forms/Timer.h"
 #include "forms/TwipsFixed.h"
 
 #include <gtkmm/comboboxtext.h>

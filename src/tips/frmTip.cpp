@@ -1,10 +1,10 @@
 #include "frmTip.h"
 
 #include "TipsFileReader.h"
-#include "app/AppInfo.h"
 #include "failure/Failure.h"
 #include "failure/FailureModes.h"
 #include "forms/AccessKey.h"
+#include "forms/AppInfo.h"
 #include "forms/WindowState.h"
 #include "system/Conversion.h"
 #include "system/DisplayText.h"

@@ -9,7 +9,7 @@
 #include "TempDir.h"
 
 #include "about/frmAbout.h"
-#include "app/AppInfo.h"
+#include "forms/AppInfo.h"
 #include "forms/WindowState.h"
 
 #include <gtkmm/button.h>

@@ -6,7 +6,7 @@
 #include "RecordingReporter.h"
 #include "TempDir.h"
 
-#include "app/AppInfo.h"
+#include "forms/AppInfo.h"
 #include "tips/frmTip.h"
 
 #include <gtkmm/button.h>

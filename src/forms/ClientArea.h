@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/TwipsFixed.h"
+#include "TwipsFixed.h"
 
 #include <utility>
 #include <vector>
