@@ -29,8 +29,9 @@ bool ClientArea::on_focus(Gtk::DirectionType direction)
         next = std::find(order.begin(), order.end(), current);
         if (next == order.end())
             return TwipsFixed::on_focus(direction);
-        // A container keeps the focus while it has a control left in that direction.
-        if (current->child_focus(direction))
+        // A container keeps the focus while it has a control left in that direction; the control
+        // that has the focus itself has none.
+        if (!current->is_focus() && current->child_focus(direction))
             return true;
         ++next;
     }

@@ -8,18 +8,9 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/togglebutton.h>
 
-#include <algorithm>
+#include <utility>
 
 namespace trelvane {
-
-namespace {
-
-bool takesFocus(const Gtk::Widget &widget)
-{
-    return widget.get_can_focus() && widget.is_sensitive() && widget.is_visible();
-}
-
-} // namespace
 
 FormDialog::FormDialog(const std::string &caption, float clientWidthTwips, float clientHeightTwips,
                        Border border)
@@ -58,7 +49,7 @@ void FormDialog::setCancelButton(Gtk::Button &button)
 
 void FormDialog::setTabOrder(std::vector<Gtk::Widget *> controls)
 {
-    m_tabOrder = std::move(controls);
+    m_client.setTabOrder(std::move(controls));
 }
 
 bool FormDialog::on_key_press_event(GdkEventKey *event)
@@ -85,33 +76,6 @@ bool FormDialog::on_key_press_event(GdkEventKey *event)
         }
     }
     return Gtk::Window::on_key_press_event(event);
-}
-
-bool FormDialog::on_focus(Gtk::DirectionType direction)
-{
-    if (m_tabOrder.empty() ||
-        (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD))
-        return Gtk::Window::on_focus(direction);
-    const auto count = std::ptrdiff_t(m_tabOrder.size());
-    std::ptrdiff_t current = -1;
-    if (const Gtk::Widget *focus = get_focus()) {
-        const auto found = std::find_if(m_tabOrder.begin(), m_tabOrder.end(), [focus](auto *c) {
-            return c == focus || focus->is_ancestor(*c);
-        });
-        if (found != m_tabOrder.end())
-            current = found - m_tabOrder.begin();
-    }
-    const std::ptrdiff_t step = direction == Gtk::DIR_TAB_FORWARD ? 1 : -1;
-    if (current < 0)
-        current = step > 0 ? -1 : count;
-    for (std::ptrdiff_t i = 1; i <= count; ++i) {
-        Gtk::Widget *next = m_tabOrder[std::size_t(((current + step * i) % count + count) % count)];
-        if (takesFocus(*next)) {
-            next->grab_focus();
-            return true;
-        }
-    }
-    return false;
 }
 
 bool FormDialog::on_delete_event(GdkEventAny *)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TwipsFixed.h"
+#include "ClientArea.h"
 
 #include <gtkmm/button.h>
 #include <gtkmm/window.h>
@@ -9,10 +9,10 @@
 
 namespace trelvane {
 
-// A window of the forms runtime: a client area in which controls sit at places in twips, a
-// default button (Enter presses it, unless the focus is on another button, which Enter then
-// presses), a cancel button (Esc presses it, as a click does, so that its handler runs), a tab
-// order of its own, and no minimise or maximise button.
+// A window of the forms runtime: a client area in which controls sit at places in twips, with its
+// tab order (ClientArea), a default button (Enter presses it, unless the focus is on another
+// button, which Enter then presses), a cancel button (Esc presses it, as a click does, so that its
+// handler runs), and no minimise or maximise button.
 class FormDialog : public Gtk::Window {
 public:
     enum class Border { Sizeable, FixedDialog };
@@ -20,7 +20,7 @@ public:
     FormDialog(const std::string &caption, float clientWidthTwips, float clientHeightTwips,
                Border border);
 
-    TwipsFixed &client() { return m_client; }
+    ClientArea &client() { return m_client; }
 
     // Closes the window; a window unloaded during its load event is never shown.
     void Unload();
@@ -31,21 +31,19 @@ protected:
     void beginLoad() { m_unloaded = false; }
     void setDefaultButton(Gtk::Button &button);
     void setCancelButton(Gtk::Button &button);
-    // The controls that take the focus, in tab order; Tab and Shift+Tab go round them.
+    // The controls that take the focus, in tab order, as ClientArea goes through them.
     void setTabOrder(std::vector<Gtk::Widget *> controls);
 
     bool on_key_press_event(GdkEventKey *event) override;
-    bool on_focus(Gtk::DirectionType direction) override;
     bool on_delete_event(GdkEventAny *event) override;
     void on_realize() override;
     void on_show() override;
 
 private:
     Border m_border;
-    TwipsFixed m_client;
+    ClientArea m_client;
     Gtk::Button *m_default = nullptr;
     Gtk::Button *m_cancel = nullptr;
-    std::vector<Gtk::Widget *> m_tabOrder;
     bool m_unloaded = false;
 };
 

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 // After gtest: Xlib's macros would rename gtest's own names.
 #include "X11Properties.h"
@@ -161,6 +162,48 @@ TEST(FormDialog, TabGoesRoundTheTabOrder)
     EXPECT_EQ(form.get_focus(), &form.ok);
     pressKeyAndDrain(form, GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
     EXPECT_EQ(form.get_focus(), &form.check);
+}
+
+// The one tab order of the forms: a control that holds others is gone through inside, in its
+// own order, forwards and backwards, and the order goes round.
+class FormWithAStrip : public FormDialog {
+public:
+    Gtk::Button first{"Primo"};
+    Gtk::Box strip{Gtk::ORIENTATION_HORIZONTAL, 0};
+    Gtk::Button left{"Sinistra"};
+    Gtk::Button right{"Destra"};
+    Gtk::Button last{"Ultimo"};
+
+    FormWithAStrip()
+        : FormDialog("Prova", 4000, 2000, Border::Sizeable)
+    {
+        strip.pack_start(left);
+        strip.pack_start(right);
+        client().place(first, {120, 120, 1215, 375});
+        client().place(strip, {120, 600, 2500, 375});
+        client().place(last, {120, 1200, 1215, 375});
+        setTabOrder({&first, &strip, &last});
+        show_all_children();
+    }
+};
+
+TEST(FormDialog, TabGoesIntoAControlThatHoldsOthersAndRound)
+{
+    FormWithAStrip form;
+    ASSERT_TRUE(showAndWait(form));
+    giveFocus(form);
+    form.first.grab_focus();
+    const std::vector<Gtk::Widget *> forwards = {&form.left, &form.right, &form.last, &form.first,
+                                                 &form.left};
+    for (Gtk::Widget *next : forwards) {
+        pressKeyAndDrain(form, GDK_KEY_Tab);
+        EXPECT_EQ(form.get_focus(), next) << next->get_name();
+    }
+    const std::vector<Gtk::Widget *> backwards = {&form.first, &form.last, &form.right};
+    for (Gtk::Widget *next : backwards) {
+        pressKeyAndDrain(form, GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
+        EXPECT_EQ(form.get_focus(), next) << next->get_name();
+    }
 }
 
 TEST(FormDialog, AccessKeysPressButtonsAndToggleCheckBoxes)
