@@ -33,6 +33,7 @@ namespace icons {
 
 constexpr std::int16_t Enter = 13;
 constexpr std::int16_t LineFeed = 10;
+constexpr std::int16_t Escape = 27;
 
 struct ButtonSettings {
     const char *key;
@@ -141,6 +142,15 @@ float nonNegative(double twips)
     return float(std::max(0.0, twips));
 }
 
+// The box's arrow opens its list with a click or Alt+Down; it is no tab stop of its own.
+void noTabStopsInside(GtkWidget *widget, gpointer)
+{
+    if (GTK_IS_TOGGLE_BUTTON(widget))
+        gtk_widget_set_can_focus(widget, FALSE);
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), noTabStopsInside, nullptr);
+}
+
 // Placing a child asks for a new layout even when nothing changed: a resize handler that did
 // so would run again after every layout.
 void placeIfChanged(TwipsFixed &container, Gtk::Widget &child, const TwipsRect &rect)
@@ -200,6 +210,7 @@ void frmBrowser::createControls()
     client.place(picAddress, {0, 540, 6540, 675});
 
     cboAddress.set_name("cboAddress");
+    gtk_container_forall(GTK_CONTAINER(cboAddress.gobj()), noTabStopsInside, nullptr);
     setAddressText("Combo1");
     picAddress.place(cboAddress, {45, 300, 3795, 315});
 
@@ -317,6 +328,13 @@ bool frmBrowser::onAddressKeyPress(GdkEventKey *event)
         // The address is confirmed: the end of its load may show the address it led to.
         m_userEditedAddress = false;
         showPage();
+    }
+    if (KeyAscii == Escape) {
+        // As in other browsers: what was typed goes, the shown page's address comes back, and
+        // the keyboard goes to the page.
+        atHandlerEdge(m_reporter, [this] { restoreAddress(); });
+        showPage();
+        return true;
     }
     // The key goes on to the box's own handling.
     return false;
@@ -527,6 +545,14 @@ void frmBrowser::setAddressText(const std::string &text)
     cboAddress.get_entry()->set_text(text);
     m_programChangesAddress = wasChanging;
     m_userEditedAddress = false;
+    m_programAddress = text;
+}
+
+void frmBrowser::restoreAddress()
+{
+    // Before any page, what the program last put in the box.
+    const std::string shown = brwWebBrowser.LocationURL();
+    setAddressText(shown.empty() ? m_programAddress : shown);
 }
 
 bool frmBrowser::userIsEditingAddress() const
@@ -654,6 +680,7 @@ void frmBrowser::UpdateAddressHistory(std::string /*url*/)
     const OnExit restore([this, wasChanging] { m_programChangesAddress = wasChanging; });
     cboAddress.set_active(0);
     m_userEditedAddress = false;
+    m_programAddress = cboAddress.get_entry_text();
     // Typing into a box that has the keyboard replaces the address, as after Alt+I.
     if (cboAddress.get_entry()->is_focus())
         cboAddress.get_entry()->select_region(0, -1);

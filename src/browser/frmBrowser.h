@@ -99,6 +99,8 @@ private:
     // Until the first write the window's title is not ours: GTK shows the program's name.
     bool m_captionWritten = false;
     void setAddressText(const std::string &text);
+    // Puts the address of the page shown back in the box.
+    void restoreAddress();
     bool userIsEditingAddress() const;
 
     FailureReporter &m_reporter;
@@ -113,6 +115,8 @@ private:
     bool m_programChangesAddress = false;
     // The text in the box was changed by the user since the program last set it.
     bool m_userEditedAddress = false;
+    // What the program last put in the box.
+    std::string m_programAddress;
     bool m_popupShown = false;
     // The list's popup has just closed: a selection that follows at once was picked from it.
     bool m_popupJustClosed = false;

@@ -303,7 +303,6 @@ INSTANTIATE_TEST_SUITE_P(
                     OtherKey{"Alt+letter", GDK_KEY_x, GDK_MOD1_MASK, "ab"},
                     OtherKey{"arrow", GDK_KEY_Left, NoModifier, "ab"},
                     OtherKey{"backspace", GDK_KEY_BackSpace, NoModifier, "a"},
-                    OtherKey{"escape", GDK_KEY_Escape, NoModifier, "ab"},
                     OtherKey{"F2", GDK_KEY_F2, NoModifier, "ab"}),
     [](const testing::TestParamInfo<OtherKey> &info) { return std::to_string(info.index); });
 

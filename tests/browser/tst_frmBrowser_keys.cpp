@@ -232,19 +232,34 @@ TEST(frmBrowserKeys, EscWithModifiersDoesNotStop)
     EXPECT_TRUE(w.timer().enabled());
 }
 
-TEST(frmBrowserKeys, EscInTheAddressBoxDoesNotStop)
+TEST(frmBrowserKeys, EscInTheAddressBoxPutsBackTheShownPagesAddressAndGoesToThePage)
 {
     BrowserWindow w;
     ASSERT_TRUE(w.load());
+    w.browser.completeLoad("http://a.example/", "A");
     w.browser.busy = true;
     w.typeAndEnter("lento.example");
+    // While the next page loads, the person types something else and thinks better of it.
     w.entry().grab_focus();
-    w.entry().set_text("ab");
+    w.type("xyz");
     w.key(GDK_KEY_Escape);
+    EXPECT_EQ(w.box().get_entry_text(), "http://a.example/");
+    EXPECT_TRUE(w.browser.view().is_focus());
+    // Nothing is asked of the control: the load goes on.
     EXPECT_EQ(w.browser.calls, Strings{"Navigate:lento.example"});
     EXPECT_TRUE(w.timer().enabled());
-    EXPECT_EQ(w.box().get_entry_text(), "ab");
-    EXPECT_TRUE(w.entry().is_focus());
+}
+
+TEST(frmBrowserKeys, EscInTheAddressBoxBeforeAnyPagePutsBackItsText)
+{
+    BrowserWindow w;
+    ASSERT_TRUE(w.load());
+    w.entry().grab_focus();
+    w.type("xyz");
+    w.key(GDK_KEY_Escape);
+    EXPECT_EQ(w.box().get_entry_text(), "Combo1");
+    EXPECT_TRUE(w.browser.view().is_focus());
+    EXPECT_TRUE(w.browser.calls.empty());
 }
 
 TEST(frmBrowserKeys, FailingBusyOnEscIsReported)
