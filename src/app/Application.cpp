@@ -8,6 +8,7 @@
 #include "failure/FailureModes.h"
 #include "failure/FailureReporter.h"
 #include "failure/MessageBoxReporter.h"
+#include "forms/FocusReturn.h"
 #include "forms/FormsStyle.h"
 #include "forms/GtkMessageBox.h"
 #include "system/ClockSeededRandom.h"
@@ -151,6 +152,9 @@ void Application::openTipWindow()
         m_tip.reset();
         return;
     }
+    // A window of its own, with its own taskbar button; closing it hands the keyboard back to
+    // the browser window all the same.
+    FocusReturn::attach(*m_tip, m_browser.get());
     showOwned(m_gtkApplication, m_tip, *this);
 }
 
@@ -175,6 +179,7 @@ void Application::openAboutWindow()
     }
     // Modal over the browser window, as about windows are: the browser waits until it closes.
     m_about->set_modal(true);
+    FocusReturn::attach(*m_about, m_browser.get());
     showOwned(m_gtkApplication, m_about, *this);
 }
 

@@ -3,6 +3,7 @@
 #include "ConnectionIcon.h"
 #include "failure/FailureModes.h"
 #include "failure/FailureReporter.h"
+#include "forms/FocusReturn.h"
 #include "forms/FormsStyle.h"
 #include "forms/ReadableAddress.h"
 #include "forms/WindowState.h"
@@ -486,7 +487,7 @@ void frmBrowser::openFind()
         PageSearch *search = brwWebBrowser.search();
         if (!search)
             return;
-        m_find = std::make_unique<frmFind>(*this, *search, m_reporter);
+        m_find = std::make_unique<frmFind>(*this, brwWebBrowser.widget(), *search, m_reporter);
     }
     m_find->open();
 }
@@ -563,6 +564,8 @@ bool frmBrowser::userIsEditingAddress() const
 void frmBrowser::Form_Load()
 {
     resumeNext([this] { show(); });
+    // A window without a taskbar button gets no keyboard from the window manager when it maps.
+    resumeNext([this] { FocusReturn::giveKeyboardTo(*this); });
     resumeNext([this] { tbToolBar.Refresh(); });
     resumeNext([this] { Form_Resize(); });
     resumeNext([this] {

@@ -2,16 +2,21 @@
 
 #include "failure/FailureModes.h"
 #include "forms/DialogFrame.h"
+#include "forms/FocusReturn.h"
+#include "forms/WindowState.h"
 #include "web/PageSearch.h"
 
 #include <gdk/gdkkeysyms.h>
 
 namespace trelvane {
 
-frmFind::frmFind(Gtk::Window &owner, PageSearch &search, FailureReporter &reporter)
+frmFind::frmFind(Gtk::Window &owner, Gtk::Widget &page, PageSearch &search,
+                 FailureReporter &reporter)
     : cmdNext("_Avanti", true)
     , cmdPrevious("_Indietro", true)
     , chkMatchCase("_Maiuscole/minuscole", true)
+    , m_owner(owner)
+    , m_page(page)
     , m_search(search)
     , m_reporter(reporter)
 {
@@ -23,7 +28,7 @@ frmFind::frmFind(Gtk::Window &owner, PageSearch &search, FailureReporter &report
     set_resizable(false);
     set_skip_taskbar_hint(true);
     DialogFrame::closeOnly(*this);
-    set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
+    FocusReturn::attach(*this, &owner);
 
     txtFind.set_name("txtFind");
     txtFind.set_width_chars(24);
@@ -64,11 +69,14 @@ frmFind::frmFind(Gtk::Window &owner, PageSearch &search, FailureReporter &report
     });
     m_result = m_search.signal_result().connect(
         [this](unsigned current, unsigned count) { showResult(current, count); });
+    m_matchShown = m_search.signal_matchShown().connect(
+        [this](const PixelRect &match) { handle([this, &match] { matchShown(match); }); });
 }
 
 frmFind::~frmFind()
 {
     m_result.disconnect();
+    m_matchShown.disconnect();
 }
 
 void frmFind::handle(const std::function<void()> &handler)
@@ -78,6 +86,8 @@ void frmFind::handle(const std::function<void()> &handler)
 
 void frmFind::open()
 {
+    if (!get_visible())
+        place();
     present();
     txtFind.grab_focus();
     txtFind.select_region(0, -1);
@@ -126,6 +136,39 @@ void frmFind::showResult(unsigned current, unsigned count)
         lblResult.set_text("Nessun risultato");
     else
         lblResult.set_text(std::to_string(current) + " di " + std::to_string(count));
+}
+
+PixelRect frmFind::pageOnScreen() const
+{
+    int x = 0;
+    int y = 0;
+    if (m_page.get_window())
+        m_page.get_window()->get_origin(x, y);
+    if (!m_page.get_has_window()) {
+        x += m_page.get_allocation().get_x();
+        y += m_page.get_allocation().get_y();
+    }
+    return {x, y, m_page.get_allocated_width(), m_page.get_allocated_height()};
+}
+
+void frmFind::place(const std::optional<PixelRect> &match)
+{
+    const PixelRect page = pageOnScreen();
+    std::optional<PixelRect> onScreen;
+    if (match)
+        onScreen = PixelRect{page.x + match->x, page.y + match->y, match->width, match->height};
+    WindowState::placeInCorner(*this, m_owner, page, onScreen);
+}
+
+void frmFind::matchShown(const PixelRect &match)
+{
+    if (!get_visible() || !get_window())
+        return;
+    const PixelRect page = pageOnScreen();
+    const PixelRect frame = WindowState::frame(*this);
+    const PixelRect onScreen{page.x + match.x, page.y + match.y, match.width, match.height};
+    if (frame.overlaps(onScreen))
+        place(match);
 }
 
 bool frmFind::onKeyPress(GdkEventKey *event)

@@ -8,7 +8,10 @@
 #include <gtkmm/window.h>
 #include <sigc++/connection.h>
 
+#include "forms/Twips.h"
+
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace trelvane {
@@ -17,12 +20,14 @@ class FailureReporter;
 class PageSearch;
 
 // The find window: a small modeless window over the browser window that finds text in the
-// page. Closing it (Esc, or its frame's button) hides it and removes the highlighting; the
-// text stays for the next opening.
+// page. It opens in the page's top right corner, below the toolbar, and moves to another corner
+// when the match it shows falls under it. Closing it (Esc, or its frame's button) hides it,
+// removes the highlighting and hands the keyboard back to the browser window; the text stays for
+// the next opening.
 class frmFind : public Gtk::Window {
 public:
-    // The search must outlive the window.
-    frmFind(Gtk::Window &owner, PageSearch &search, FailureReporter &reporter);
+    // The page is the widget that shows it in the owner; the search must outlive the window.
+    frmFind(Gtk::Window &owner, Gtk::Widget &page, PageSearch &search, FailureReporter &reporter);
     ~frmFind() override;
 
     // Shows the window with the keyboard in its text, all of it selected.
@@ -46,9 +51,16 @@ public:
 private:
     void step(bool forward);
     void showResult(unsigned current, unsigned count);
+    // Puts the window in a corner of the page, clear of the match when one is given (in the
+    // page's pixels).
+    void place(const std::optional<PixelRect> &match = std::nullopt);
+    void matchShown(const PixelRect &match);
+    PixelRect pageOnScreen() const;
     bool onKeyPress(GdkEventKey *event);
     void handle(const std::function<void()> &handler);
 
+    Gtk::Window &m_owner;
+    Gtk::Widget &m_page;
     PageSearch &m_search;
     FailureReporter &m_reporter;
     // The text and the letter case of the search whose matches the page highlights now.
@@ -56,6 +68,7 @@ private:
     bool m_searchedMatchCase = false;
     bool m_highlighted = false;
     sigc::connection m_result;
+    sigc::connection m_matchShown;
 };
 
 } // namespace trelvane

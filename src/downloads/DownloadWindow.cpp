@@ -13,6 +13,10 @@ DownloadWindow::DownloadWindow(FileOpener &opener, FailureReporter &reporter)
     set_title("Download");
     set_name("frmDownloads");
     set_default_size(480, 320);
+    // Placed beside the browser window when it has one; in the middle of the screen otherwise.
+    set_position(Gtk::WIN_POS_CENTER);
+    // It shows what downloads do, and takes the keyboard only when the person turns to it.
+    set_focus_on_map(false);
     m_scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
     m_list.set_valign(Gtk::ALIGN_START);
     m_scroller.add(m_list);

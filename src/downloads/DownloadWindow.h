@@ -11,8 +11,9 @@ class DownloadRow;
 class FailureReporter;
 class FileOpener;
 
-// The window "Download": one row per download, the newest on top. It belongs to no browser
-// window; closing it only hides it, and the downloads go on.
+// The window "Download": one row per download, the newest on top. It is no window of a browser
+// window's (it has its own taskbar button and outlives them); closing it only hides it, and the
+// downloads go on.
 class DownloadWindow : public Gtk::Window {
 public:
     DownloadWindow(FileOpener &opener, FailureReporter &reporter);

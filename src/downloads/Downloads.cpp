@@ -2,6 +2,8 @@
 
 #include "GioFileOpener.h"
 #include "failure/FailureModes.h"
+#include "forms/FocusReturn.h"
+#include "forms/WindowState.h"
 #include "web/WebEngine.h"
 
 namespace trelvane {
@@ -25,15 +27,38 @@ Downloads::~Downloads()
     m_downloads.clear();
 }
 
+namespace {
+
+// The browser window whose page started the download, if it still shows one.
+Gtk::Window *windowOf(WebKitDownload *download)
+{
+    WebKitWebView *view = webkit_download_get_web_view(download);
+    if (!view)
+        return nullptr;
+    GtkWidget *toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    if (!GTK_IS_WINDOW(toplevel) || !gtk_widget_get_visible(toplevel))
+        return nullptr;
+    return Glib::wrap(GTK_WINDOW(toplevel));
+}
+
+} // namespace
+
 void Downloads::started(WebKitDownload *download)
 {
     m_downloads.push_back(std::make_unique<Download>(download, m_reporter));
     if (!m_window)
         m_window = std::make_unique<DownloadWindow>(*m_opener, m_reporter);
     m_window->addDownload(*m_downloads.back());
+    Gtk::Window *browser = windowOf(download);
+    FocusReturn::attach(*m_window, browser);
     if (m_onShow)
         m_onShow(*m_window);
-    m_window->present();
+    // Shown, it stays where the person put it, and the new row appears at its top.
+    if (m_window->get_visible())
+        return;
+    if (browser)
+        WindowState::placeBeside(*m_window, *browser);
+    m_window->show();
 }
 
 } // namespace trelvane

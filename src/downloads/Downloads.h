@@ -17,9 +17,10 @@ class FailureReporter;
 class WebEngine;
 
 // The application's downloads: every download the engine starts, from any view, is kept here
-// and shown in the download window, which opens with the first one and comes to the front
-// with each new one. The window outlives pages and browser windows; the downloads last as long
-// as this object, and those still running when it goes are cancelled.
+// and shown in the download window, which opens beside the browser window with the first one
+// (and with the next one, once closed) and never takes the keyboard on its own. The window
+// outlives pages and browser windows; the downloads last as long as this object, and those
+// still running when it goes are cancelled.
 class Downloads : public sigc::trackable {
 public:
     // Opens files through GIO unless told otherwise.

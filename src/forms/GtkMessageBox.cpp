@@ -1,5 +1,6 @@
 #include "GtkMessageBox.h"
 
+#include "FocusReturn.h"
 #include "PlainText.h"
 #include "WindowState.h"
 #include "system/DisplayText.h"
@@ -79,6 +80,9 @@ void GtkMessageBox::show(const std::string &text)
         WindowState::centreOver(*box, *parent);
     else
         box->set_position(Gtk::WIN_POS_CENTER);
+    FocusReturn::attach(*box, parent);
+    // Closed by the key or the click that answers it, whose time the window it returns to gets.
+    box->signal_response().connect([&box](int) { box->hide(); });
     box->run();
 }
 

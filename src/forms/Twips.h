@@ -22,6 +22,13 @@ struct PixelRect {
     int width = 0;
     int height = 0;
     friend bool operator==(const PixelRect &, const PixelRect &) = default;
+
+    // Whether the two share a pixel.
+    bool overlaps(const PixelRect &other) const
+    {
+        return x < other.x + other.width && other.x < x + width && y < other.y + other.height &&
+               other.y < y + height;
+    }
 };
 
 struct TwipsRect {

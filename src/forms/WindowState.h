@@ -4,6 +4,7 @@
 
 #include <gtkmm/window.h>
 
+#include <optional>
 #include <string>
 
 namespace trelvane {
@@ -24,6 +25,23 @@ public:
     static void centreOver(Gtk::Window &window, Gtk::Window &owner);
     // The client area's place on the screen, in pixels; all zero for a window not realized.
     static PixelRect clientArea(const Gtk::Window &w);
+    // The window's frame on the screen: the client area and the window manager's border round
+    // it; the client area alone where there is no border.
+    static PixelRect frame(const Gtk::Window &w);
+    // The part of the screen that windows may cover (the screen less its panels), on the monitor
+    // that shows the window.
+    static PixelRect workArea(const Gtk::Window &w);
+
+    // Places the window beside the owner, which shows: to its right, or else to its left, below
+    // or above it, whichever fits first on the owner's work area; where none does, in the work
+    // area's bottom right corner. Call before the window shows; its frame is taken to be as wide
+    // as the owner's.
+    static void placeBeside(Gtk::Window &window, const Gtk::Window &owner);
+    // Places the window in a corner of an area of the owner's (a control, on the screen): the top
+    // right one, or else the bottom right, top left or bottom left, the first where the window
+    // does not cover what it must leave in view; always within the area's top and the work area.
+    static void placeInCorner(Gtk::Window &window, const Gtk::Window &owner, const PixelRect &area,
+                              const std::optional<PixelRect> &leaveInView = std::nullopt);
 };
 
 } // namespace trelvane

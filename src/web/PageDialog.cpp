@@ -2,6 +2,7 @@
 
 #include "failure/FailureModes.h"
 #include "forms/DialogFrame.h"
+#include "forms/FocusReturn.h"
 
 #include <glibmm/main.h>
 #include <gtkmm/dialog.h>
@@ -43,10 +44,12 @@ void PageDialog::ask(std::unique_ptr<Gtk::Dialog> dialog, int refusal,
     m_refusal = refusal;
     m_answer = std::move(answer);
     DialogFrame::closeOnly(*m_dialog);
-    if (Gtk::Window *owner = m_owner ? m_owner() : nullptr)
+    Gtk::Window *owner = m_owner ? m_owner() : nullptr;
+    if (owner)
         m_dialog->set_transient_for(*owner);
     else
         m_dialog->unset_transient_for();
+    FocusReturn::attach(*m_dialog, owner);
     Gtk::Dialog *shown = m_dialog.get();
     m_dialog->signal_response().connect(sigc::track_obj(
         [this, shown](int response) {

@@ -1,10 +1,16 @@
 #include "PageFinder.h"
 
+#include "GText.h"
+
+#include <cmath>
+#include <sstream>
+
 namespace trelvane {
 
 PageFinder::PageFinder(WebKitWebView *view)
     : m_view(view)
     , m_controller(webkit_web_view_get_find_controller(view))
+    , m_cancellable(g_cancellable_new())
 {
     m_controllerHandlers = {
         g_signal_connect(m_controller, "found-text", G_CALLBACK(onFound), this),
@@ -16,6 +22,8 @@ PageFinder::PageFinder(WebKitWebView *view)
 
 PageFinder::~PageFinder()
 {
+    g_cancellable_cancel(m_cancellable);
+    g_object_unref(m_cancellable);
     for (const gulong id : m_controllerHandlers)
         g_signal_handler_disconnect(m_controller, id);
     for (const gulong id : m_viewHandlers)
@@ -110,11 +118,54 @@ void PageFinder::report()
     m_result.emit(unsigned(index + 1), m_count);
 }
 
+void PageFinder::measureMatch()
+{
+    // The engine selects the match it shows; the viewport's pixels are those of the widget
+    // times the zoom.
+    webkit_web_view_evaluate_javascript(
+        m_view,
+        "(() => { const s = getSelection(); if (!s.rangeCount) return ''; "
+        "const r = s.getRangeAt(0).getBoundingClientRect(); "
+        "return [r.left, r.top, r.width, r.height].join(' '); })()",
+        -1, "trelvane-find", nullptr, m_cancellable, onMeasured, this);
+}
+
+void PageFinder::measured(const std::string &rectangle)
+{
+    std::istringstream numbers(rectangle);
+    numbers.imbue(std::locale::classic());
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    if (!(numbers >> x >> y >> width >> height))
+        return;
+    const double zoom = webkit_web_view_get_zoom_level(m_view);
+    m_matchShown.emit(PixelRect{int(std::floor(x * zoom)), int(std::floor(y * zoom)),
+                                int(std::ceil(width * zoom)), int(std::ceil(height * zoom))});
+}
+
+void PageFinder::onMeasured(GObject *view, GAsyncResult *result, gpointer self)
+{
+    GError *error = nullptr;
+    JSCValue *value =
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    if (!value) {
+        // Cancelled when the finder has gone: nothing of it may be touched then.
+        g_error_free(error);
+        return;
+    }
+    const GText text(jsc_value_to_string(value));
+    g_object_unref(value);
+    static_cast<PageFinder *>(self)->measured(text.get() ? text.get() : "");
+}
+
 void PageFinder::onFound(WebKitFindController *, guint, gpointer self)
 {
     auto *finder = static_cast<PageFinder *>(self);
     finder->answered();
     finder->report();
+    finder->measureMatch();
 }
 
 void PageFinder::onFailed(WebKitFindController *, gpointer self)

@@ -28,16 +28,21 @@ private:
     void step(int direction);
     void answered();
     void report();
+    void measureMatch();
+    void measured(const std::string &rectangle);
 
     static void onFound(WebKitFindController *, guint count, gpointer self);
     static void onFailed(WebKitFindController *, gpointer self);
     static void onCounted(WebKitFindController *, guint count, gpointer self);
     static void onLoadChanged(WebKitWebView *, WebKitLoadEvent event, gpointer self);
+    static void onMeasured(GObject *view, GAsyncResult *result, gpointer self);
 
     WebKitWebView *m_view;
     WebKitFindController *m_controller;
     std::vector<gulong> m_controllerHandlers;
     std::vector<gulong> m_viewHandlers;
+    // Cancels the measures of matches still under way when the finder goes.
+    GCancellable *m_cancellable;
 
     std::string m_text;
     bool m_caseSensitive = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/Twips.h"
+
 #include <sigc++/signal.h>
 
 #include <string>
@@ -23,9 +25,12 @@ public:
     // After each step: the current match (from 1) and how many there are; 0 and 0 when the
     // text is not in the page.
     sigc::signal<void(unsigned current, unsigned count)> &signal_result() { return m_result; }
+    // Where the current match shows, in the pixels of the page's widget, once it is in view.
+    sigc::signal<void(const PixelRect &)> &signal_matchShown() { return m_matchShown; }
 
 protected:
     sigc::signal<void(unsigned, unsigned)> m_result;
+    sigc::signal<void(const PixelRect &)> m_matchShown;
 };
 
 } // namespace trelvane

@@ -69,7 +69,9 @@ WebKitBrowser::WebKitBrowser(WebEngine &engine, FailureReporter &reporter)
     , m_pageToken(GText(g_uuid_string_random()).get())
 {
     // Making the view costs the window tens of milliseconds before it can show: it is made
-    // once the window is on screen, unless something asks for it before.
+    // once the window is on screen, unless something asks for it before. Until then the box
+    // holds the keyboard for it, so that the page comes first in the window's tab order.
+    m_box.set_can_focus(true);
     m_mapped = m_box.signal_map().connect([this] {
         m_mapped.disconnect();
         m_idle = Glib::signal_idle().connect([this] {
@@ -113,9 +115,8 @@ Gtk::Window *WebKitBrowser::ownerWindow()
 
 void WebKitBrowser::focusPage()
 {
-    // The box holds the view; only the view takes the keyboard.
-    if (m_view)
-        gtk_widget_grab_focus(GTK_WIDGET(m_view));
+    // The box holds the view; only the view takes the keyboard, or the box until it is made.
+    gtk_widget_grab_focus(m_view ? GTK_WIDGET(m_view) : GTK_WIDGET(m_box.gobj()));
 }
 
 WebKitWebView *WebKitBrowser::view()
@@ -154,6 +155,10 @@ void WebKitBrowser::makeView()
     m_box.pack_start(m_linkTarget.overlay(), Gtk::PACK_EXPAND_WIDGET);
     gtk_widget_show(GTK_WIDGET(m_view));
     m_linkTarget.overlay().show();
+    const bool keyboardHeld = m_box.is_focus();
+    m_box.set_can_focus(false);
+    if (keyboardHeld)
+        gtk_widget_grab_focus(GTK_WIDGET(m_view));
 }
 
 void WebKitBrowser::prewarm()

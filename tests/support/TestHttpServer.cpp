@@ -41,6 +41,8 @@ std::string reasonFor(int status)
         return "Found";
     case 304:
         return "Not Modified";
+    case 401:
+        return "Unauthorized";
     case 403:
         return "Forbidden";
     case 404:
@@ -176,6 +178,14 @@ std::optional<TestHttpServer::Page> TestHttpServer::pageFor(const Request &reque
         page = m_pages.find(request.path);
     if (page == m_pages.end())
         return std::nullopt;
+    if (!page->second.authorization.empty() &&
+        request.header("Authorization") != page->second.authorization) {
+        Page challenge;
+        challenge.status = 401;
+        challenge.headers = {{"WWW-Authenticate", "Basic realm=\"Archivio\""}};
+        challenge.body = "<!DOCTYPE html><title>Negata</title><p>fuori</p>";
+        return challenge;
+    }
     return page->second;
 }
 

@@ -37,7 +37,7 @@ public:
         // Replaced by a Content-Type header in headers.
         std::string contentType = "text/html; charset=utf-8";
         // Sent as they stand, after the status line and before Content-Length.
-        Headers headers;
+        Headers headers{};
         // Before the first byte of the answer.
         std::chrono::milliseconds delay{0};
         // When not zero, the body goes out in pieces of this many bytes with chunkInterval
@@ -49,13 +49,17 @@ public:
         // the connection is to close before it, as a server that dies does.
         bool chunked = false;
         bool closeBeforeLastChunk = false;
+        // When not empty, the Authorization header a request must carry ("Basic
+        // dXRlbnRlOnNlZ3JldG8=" for "utente" and "segreto"); any other request is answered 401 with
+        // a Basic challenge.
+        std::string authorization{};
     };
 
     struct Request {
         std::string method;
         std::string target; // as sent: path and query
         std::string path;   // without the query
-        Headers headers;
+        Headers headers{};
         // The first header of that name (case-insensitive), or empty.
         std::string header(const std::string &name) const;
     };

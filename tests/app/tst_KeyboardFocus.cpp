@@ -1,0 +1,533 @@
+// Where the keyboard lands, as a person meets it under each window manager: the application as a
+// whole on the real engine, every key typed through the X server into whatever has the focus at
+// that moment, from the first key after start and after each of Trelvane's windows closes. No
+// test gives a window the focus; keys that land anywhere but in the browser window never reach
+// the loopback server.
+#include "FindWidget.h"
+#include "FormsTesting.h"
+#include "PageDialogs.h"
+#include "TestHttpServer.h"
+#include "TestTlsServer.h"
+#include "WaitUntil.h"
+
+#include "about/frmAbout.h"
+#include "app/Application.h"
+#include "browser/frmBrowser.h"
+#include "browser/frmFind.h"
+#include "forms/WindowState.h"
+#include "tips/frmTip.h"
+#include "web/WebBrowserControl.h"
+
+#include <glibmm/main.h>
+#include <gtest/gtest.h>
+#include <gtkmm/button.h>
+#include <gtkmm/comboboxtext.h>
+
+// After gtest: Xlib's macros would rename gtest's own names.
+#include "X11Properties.h"
+#include "XTestInput.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace trelvane;
+using namespace trelvane::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// "utente" and "segreto".
+const char *const Credentials = "Basic dXRlbnRlOnNlZ3JldG8=";
+
+const char *const LeaveQuestion = "Lasciare questa pagina?";
+
+// The shown window with a label of that text, or null.
+Gtk::Window *windowSaying(const std::string &text)
+{
+    for (Gtk::Window *window : Gtk::Window::list_toplevels()) {
+        if (!window->get_visible())
+            continue;
+        for (const std::string &shown : shownTexts(*window))
+            if (shown == text)
+                return window;
+    }
+    return nullptr;
+}
+
+std::filesystem::path settingsFile()
+{
+    const std::filesystem::path config = std::getenv("XDG_CONFIG_HOME");
+    return config / "tst_KeyboardFocus" / "tst_KeyboardFocus.conf";
+}
+
+// The window has been drawn on the screen, where a person sees it: a click that comes before may
+// go unseen by the window manager.
+bool drawn(Gtk::Window &window)
+{
+    bool seen = false;
+    sigc::connection draw = window.signal_draw().connect(
+        [&seen](const Cairo::RefPtr<Cairo::Context> &) {
+            seen = true;
+            return false;
+        },
+        true);
+    window.queue_draw();
+    const bool done = waitUntil([&] { return seen && window.get_window()->is_viewable(); });
+    draw.disconnect();
+    return done;
+}
+
+// The window that has the keyboard now, by its caption, for the failure messages.
+std::string focusedWindow()
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(xDisplay(), &focus, &revert);
+    for (Window w = focus; w && w != PointerRoot;) {
+        char *name = nullptr;
+        if (XFetchName(xDisplay(), w, &name) && name) {
+            const std::string caption = name;
+            XFree(name);
+            return "\"" + caption + "\"";
+        }
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(xDisplay(), w, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        w = parent == root ? 0 : parent;
+    }
+    return "an unnamed window (0x" + [focus] {
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "%lx", focus);
+        return std::string(hex);
+    }() + ")";
+}
+
+// The browser window's own steps are public: the table of windows below uses them.
+class KeyboardFocus : public testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(waitForWindowManager());
+        std::error_code ignored;
+        std::filesystem::remove(settingsFile(), ignored);
+        // No registry file: System Info says that it is not available.
+        setenv("TRELVANE_REGISTRY", (settingsFile().parent_path() / "registry.reg").c_str(), 1);
+        server.addPage("/a.html", "<!DOCTYPE html><title>Pagina A</title><p>A</p>");
+        server.addPage("/b.html", "<!DOCTYPE html><title>Pagina B</title><p>B</p>");
+        server.addPage(
+            "/riservata.html",
+            TestHttpServer::Page{.body = "<!DOCTYPE html><title>Riservata</title><p>dentro</p>",
+                                 .authorization = Credentials});
+        server.addPage("/posizione.html",
+                       "<!DOCTYPE html><title>Posizione</title><script>"
+                       "navigator.geolocation.getCurrentPosition(() => {}, () => {});</script>");
+        server.addPage("/avviso.html",
+                       "<!DOCTYPE html><title>Avviso</title><script>alert('Ciao');</script>");
+        server.addPage("/conferma.html", "<!DOCTYPE html><title>Conferma</title><script>"
+                                         "confirm('Sicuro?');</script>");
+        server.addPage("/domanda.html", "<!DOCTYPE html><title>Domanda</title><script>"
+                                        "prompt('Nome?', '');</script>");
+        server.addPage("/resta.html",
+                       "<!DOCTYPE html><title>Resta</title><body style='height:100%'><script>"
+                       "addEventListener('beforeunload', e => { e.preventDefault(); "
+                       "e.returnValue = ''; });"
+                       "addEventListener('mousedown', () => { document.title = 'Toccata'; });"
+                       "</script></body>");
+        server.addPage("/file.bin",
+                       TestHttpServer::Page{.body = std::string(2000, 'x'),
+                                            .contentType = "application/octet-stream",
+                                            .headers = {{"Content-Disposition",
+                                                         "attachment; filename=\"file.bin\""}}});
+        tls.addPage("/sicura.html", "<!DOCTYPE html><title>Sicura</title><p>S</p>");
+    }
+
+    void start(bool showTips)
+    {
+        std::filesystem::create_directories(settingsFile().parent_path());
+        std::ofstream(settingsFile())
+            << "[Options]\nShow Tips at Startup=" << (showTips ? 1 : 0) << "\n";
+        app = std::make_unique<Application>();
+        app->start();
+        ASSERT_TRUE(waitUntil([&] { return browser().get_mapped(); }));
+        ASSERT_TRUE(waitUntilManaged(browser()));
+    }
+
+    frmBrowser &browser() { return app->browserWindow(); }
+    Gtk::Entry &box() { return *browser().cboAddress.get_entry(); }
+
+    static testing::AssertionResult hasTheKeyboard(Gtk::Window &window)
+    {
+        if (waitUntil([&] { return window.is_active(); }, 10s))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << "\"" << window.get_title() << "\" did not get the keyboard: " << focusedWindow()
+               << " has it";
+    }
+
+    // The window with that widget name shows and has the keyboard.
+    testing::AssertionResult opens(const std::string &name, Gtk::Window *&window)
+    {
+        if (!waitUntil([&] { return (window = shownWindow(name)) && window->get_mapped(); }))
+            return testing::AssertionFailure() << name << " did not open";
+        return hasTheKeyboard(*window);
+    }
+
+    // Alt+I, the address as a person types it, Enter: the page is asked for.
+    testing::AssertionResult typedAddressLoads(const std::string &path)
+    {
+        const int before = server.requests(path);
+        xtest::press(XK_i, {XK_Alt_L});
+        xtest::type(server.typed(path));
+        xtest::press(XK_Return);
+        if (waitUntil([&] { return server.requests(path) > before; }, 20s))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << "the keys did not reach the browser window: its box reads \"" << box().get_text()
+               << "\", " << focusedWindow() << " has the keyboard";
+    }
+
+    // Alt+I and the text: the address box has it.
+    testing::AssertionResult typedIntoTheBox(const std::string &text)
+    {
+        xtest::press(XK_i, {XK_Alt_L});
+        xtest::type(text);
+        if (waitUntil([&] { return box().get_text() == text; }, 10s))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << "the keys did not reach the browser window: its box reads \"" << box().get_text()
+               << "\", " << focusedWindow() << " has the keyboard";
+    }
+
+    // A page shown, its title in the caption.
+    testing::AssertionResult shows(const std::string &title)
+    {
+        if (waitUntil([&] { return browser().get_title() == title; }, 20s))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << "the caption reads \"" << browser().get_title() << "\", not \"" << title << "\"";
+    }
+
+    // Declared before the application, so that its pages outlive every load.
+    TestHttpServer server;
+    TestTlsServer tls;
+    std::unique_ptr<Application> app;
+};
+
+struct WindowCase {
+    const char *name;
+    bool showTips;
+    // Opens the window as a person does, waits until it has the keyboard and closes it with its
+    // key or button; the browser window has the keyboard when it begins, unless the tip window
+    // opens at start.
+    std::function<void(KeyboardFocus &)> openAndClose;
+};
+
+void PrintTo(const WindowCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class AfterClosing : public KeyboardFocus, public testing::WithParamInterface<WindowCase> {};
+
+void closeTipWindow(KeyboardFocus &t, const std::function<void(frmTip &)> &close)
+{
+    ASSERT_TRUE(waitUntil([&] { return t.app->tipWindow() && t.app->tipWindow()->get_mapped(); }));
+    ASSERT_TRUE(t.hasTheKeyboard(*t.app->tipWindow()));
+    close(*t.app->tipWindow());
+    ASSERT_TRUE(waitUntil([&] { return t.app->tipWindow() == nullptr; }));
+}
+
+void openAbout(KeyboardFocus &t)
+{
+    ASSERT_TRUE(t.hasTheKeyboard(t.browser()));
+    xtest::press(XK_F1);
+    ASSERT_TRUE(
+        waitUntil([&] { return t.app->aboutWindow() && t.app->aboutWindow()->get_mapped(); }));
+    ASSERT_TRUE(t.hasTheKeyboard(*t.app->aboutWindow()));
+}
+
+// An address typed into the box and the page it leads to, as far as its question.
+void askFrom(KeyboardFocus &t, const std::string &path, const std::string &dialog)
+{
+    ASSERT_TRUE(t.hasTheKeyboard(t.browser()));
+    ASSERT_TRUE(t.typedAddressLoads(path));
+    Gtk::Window *question = nullptr;
+    ASSERT_TRUE(t.opens(dialog, question));
+}
+
+const WindowCase WindowCases[] = {
+    {"Start", false, [](KeyboardFocus &) {}},
+    {"TipWindowWithEnter", true,
+     [](KeyboardFocus &t) { closeTipWindow(t, [](frmTip &) { xtest::press(XK_Return); }); }},
+    {"TipWindowWithEsc", true,
+     [](KeyboardFocus &t) { closeTipWindow(t, [](frmTip &) { xtest::press(XK_Escape); }); }},
+    {"TipWindowWithItsOkButton", true,
+     [](KeyboardFocus &t) {
+         closeTipWindow(t, [](frmTip &tip) { xtest::click(named<Gtk::Button>(tip, "cmdOK")); });
+     }},
+    {"AboutWindowWithEsc", false,
+     [](KeyboardFocus &t) {
+         ASSERT_NO_FATAL_FAILURE(openAbout(t));
+         xtest::press(XK_Escape);
+         ASSERT_TRUE(waitUntil([&] { return t.app->aboutWindow() == nullptr; }));
+     }},
+    {"AboutWindowWithItsOkButton", false,
+     [](KeyboardFocus &t) {
+         ASSERT_NO_FATAL_FAILURE(openAbout(t));
+         xtest::click(named<Gtk::Button>(*t.app->aboutWindow(), "cmdOK"));
+         ASSERT_TRUE(waitUntil([&] { return t.app->aboutWindow() == nullptr; }));
+     }},
+    {"MessageBoxOverTheAboutWindow", false,
+     [](KeyboardFocus &t) {
+         ASSERT_NO_FATAL_FAILURE(openAbout(t));
+         // The message box waits for its answer in a loop of its own: it is answered from there,
+         // once it has the keyboard.
+         bool hadTheKeyboard = false;
+         sigc::connection answer = Glib::signal_timeout().connect(
+             [&] {
+                 Gtk::Window *box = shownWindow("messageBox");
+                 if (!box || !box->is_active())
+                     return true;
+                 hadTheKeyboard = true;
+                 xtest::press(XK_Return);
+                 return false;
+             },
+             20);
+         // No registry: "System Info..." says so in a message box.
+         xtest::press(XK_s, {XK_Alt_L});
+         const bool closed =
+             waitUntil([&] { return hadTheKeyboard && shownWindow("messageBox") == nullptr; });
+         answer.disconnect();
+         ASSERT_TRUE(closed) << "the message box "
+                             << (hadTheKeyboard
+                                     ? "did not close"
+                                     : "did not get the keyboard: " + focusedWindow() + " has it");
+         // The about window that asked has the keyboard again, and Esc closes it.
+         ASSERT_TRUE(t.hasTheKeyboard(*t.app->aboutWindow()));
+         xtest::press(XK_Escape);
+         ASSERT_TRUE(waitUntil([&] { return t.app->aboutWindow() == nullptr; }));
+     }},
+    {"FindWindowWithEsc", false,
+     [](KeyboardFocus &t) {
+         ASSERT_TRUE(t.hasTheKeyboard(t.browser()));
+         ASSERT_TRUE(t.typedAddressLoads("/a.html"));
+         ASSERT_TRUE(t.shows("Pagina A"));
+         xtest::press(XK_f, {XK_Control_L});
+         Gtk::Window *find = nullptr;
+         ASSERT_TRUE(t.opens("frmFind", find));
+         xtest::type("A");
+         xtest::press(XK_Escape);
+         ASSERT_TRUE(waitUntil([&] { return !find->get_visible(); }));
+     }},
+    {"LoginDialogWithAccedi", false,
+     [](KeyboardFocus &t) {
+         ASSERT_NO_FATAL_FAILURE(askFrom(t, "/riservata.html", "AuthenticationDialog"));
+         xtest::type("utente");
+         xtest::press(XK_Tab);
+         xtest::type("segreto");
+         xtest::press(XK_Return);
+         ASSERT_TRUE(t.shows("Riservata"));
+     }},
+    {"CertificateQuestionWithProcedi", false,
+     [](KeyboardFocus &t) {
+         ASSERT_TRUE(t.hasTheKeyboard(t.browser()));
+         xtest::press(XK_i, {XK_Alt_L});
+         xtest::type(t.tls.url("/sicura.html"));
+         xtest::press(XK_Return);
+         ASSERT_TRUE(t.shows("Connessione non sicura"));
+         // Enter handed the keyboard to the page: Tab goes to "Procedi comunque".
+         xtest::press(XK_Tab);
+         xtest::press(XK_Return);
+         Gtk::Window *question = nullptr;
+         ASSERT_TRUE(t.opens("certificateQuestion", question));
+         xtest::press(XK_p, {XK_Alt_L});
+         ASSERT_TRUE(t.shows("Sicura"));
+     }},
+    {"PermissionQuestionWithBlocca", false,
+     [](KeyboardFocus &t) {
+         ASSERT_NO_FATAL_FAILURE(askFrom(t, "/posizione.html", "PermissionQuestion"));
+         xtest::press(XK_Return);
+         ASSERT_TRUE(waitUntil([&] { return shownWindow("PermissionQuestion") == nullptr; }));
+     }},
+    {"AlertWithOk", false,
+     [](KeyboardFocus &t) {
+         ASSERT_NO_FATAL_FAILURE(askFrom(t, "/avviso.html", "ScriptMessageDialog"));
+         xtest::press(XK_Return);
+         ASSERT_TRUE(waitUntil([&] { return shownWindow("ScriptMessageDialog") == nullptr; }));
+     }},
+    {"ConfirmWithEsc", false,
+     [](KeyboardFocus &t) {
+         ASSERT_NO_FATAL_FAILURE(askFrom(t, "/conferma.html", "ScriptMessageDialog"));
+         xtest::press(XK_Escape);
+         ASSERT_TRUE(waitUntil([&] { return shownWindow("ScriptMessageDialog") == nullptr; }));
+     }},
+    {"PromptWithAnAnswer", false,
+     [](KeyboardFocus &t) {
+         ASSERT_NO_FATAL_FAILURE(askFrom(t, "/domanda.html", "ScriptMessageDialog"));
+         xtest::type("Anna");
+         xtest::press(XK_Return);
+         ASSERT_TRUE(waitUntil([&] { return shownWindow("ScriptMessageDialog") == nullptr; }));
+     }},
+    {"LeavePageQuestionWithResta", false,
+     [](KeyboardFocus &t) {
+         ASSERT_TRUE(t.hasTheKeyboard(t.browser()));
+         ASSERT_TRUE(t.typedAddressLoads("/resta.html"));
+         ASSERT_TRUE(t.shows("Resta"));
+         // The engine asks only on a page the person has touched; a click that comes before
+         // the page can take it is clicked again, as a person would.
+         ASSERT_TRUE(waitUntil([&] {
+             if (t.browser().get_title() == "Toccata")
+                 return true;
+             xtest::click(t.browser().brwWebBrowser.widget());
+             return waitUntil([&] { return t.browser().get_title() == "Toccata"; }, 300ms);
+         }));
+         ASSERT_TRUE(t.hasTheKeyboard(t.browser()));
+         xtest::press(XK_i, {XK_Alt_L});
+         xtest::type(t.server.typed("/b.html"));
+         xtest::press(XK_Return);
+         Gtk::Window *question = nullptr;
+         ASSERT_TRUE(waitUntil([&] { return (question = windowSaying(LeaveQuestion)); }))
+             << "no question; " << [] {
+                    std::string all;
+                    for (Gtk::Window *w : Gtk::Window::list_toplevels()) {
+                        all += "[" + w->get_title() + (w->get_visible() ? " shown" : "") + ":";
+                        for (const std::string &text : shownTexts(*w))
+                            all += " " + text;
+                        all += "]";
+                    }
+                    return all;
+                }();
+         ASSERT_TRUE(t.hasTheKeyboard(*question));
+         xtest::press(XK_Escape);
+         ASSERT_TRUE(waitUntil([&] { return windowSaying(LeaveQuestion) == nullptr; }));
+     }},
+    {"DownloadWindowWithAltF4", false,
+     [](KeyboardFocus &t) {
+         ASSERT_TRUE(t.hasTheKeyboard(t.browser()));
+         ASSERT_TRUE(t.typedAddressLoads("/file.bin"));
+         Gtk::Window *downloads = nullptr;
+         ASSERT_TRUE(waitUntil([&] { return (downloads = shownWindow("frmDownloads")); }));
+         ASSERT_TRUE(waitUntilManaged(*downloads));
+         ASSERT_TRUE(drawn(*downloads));
+         // The person opens it with a click on its title bar, and closes it from the keyboard.
+         const std::vector<unsigned long> frame =
+             cardinalsProperty(*downloads, "_NET_FRAME_EXTENTS");
+         const PixelRect place = WindowState::clientArea(*downloads);
+         xtest::clickAt(place.x + place.width / 2, place.y - int(frame.at(2)) / 2);
+         ASSERT_TRUE(t.hasTheKeyboard(*downloads));
+         xtest::press(XK_F4, {XK_Alt_L});
+         ASSERT_TRUE(waitUntil([&] { return !downloads->get_visible(); }));
+     }},
+};
+
+TEST_P(AfterClosing, TheBrowserWindowHasTheKeyboard)
+{
+    const WindowCase &c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(c.showTips));
+    ASSERT_NO_FATAL_FAILURE(c.openAndClose(*this));
+    EXPECT_TRUE(hasTheKeyboard(browser()));
+    EXPECT_TRUE(typedIntoTheBox("scritto"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, AfterClosing, testing::ValuesIn(WindowCases),
+                         [](const testing::TestParamInfo<WindowCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(KeyboardFocus, AtStartTheKeyboardIsInThePageFirstOfTheTabOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    ASSERT_TRUE(hasTheKeyboard(browser()));
+    Gtk::Widget &page = browser().brwWebBrowser.widget();
+    ASSERT_TRUE(waitUntil([&] {
+        Gtk::Widget *focus = browser().get_focus();
+        return focus && (focus == &page || focus->is_ancestor(page));
+    })) << "the focus is on "
+        << (browser().get_focus() ? browser().get_focus()->get_name() : "nothing");
+    // Tab goes on to the address box, with its text selected.
+    xtest::press(XK_Tab);
+    ASSERT_TRUE(waitUntil([&] { return box().is_focus(); }));
+    xtest::type("abc");
+    ASSERT_TRUE(waitUntil([&] { return box().get_text() == "abc"; })) << box().get_text();
+}
+
+TEST_F(KeyboardFocus, TabGoesFromTheAddressBoxToTheToolbarAndRound)
+{
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    ASSERT_TRUE(hasTheKeyboard(browser()));
+    xtest::press(XK_i, {XK_Alt_L});
+    ASSERT_TRUE(waitUntil([&] { return box().is_focus(); }));
+    // The box's arrow is no stop of its own.
+    xtest::press(XK_Tab);
+    Gtk::Widget &back = *browser().tbToolBar.button("Back")->get_child();
+    EXPECT_TRUE(waitUntil([&] { return back.is_focus(); }))
+        << "the focus is on "
+        << (browser().get_focus() ? browser().get_focus()->get_name() : "nothing");
+    // From the toolbar round to the page, and back through the toolbar, which Shift+Tab enters
+    // at its last button, to the box.
+    xtest::press(XK_Tab);
+    Gtk::Widget &page = browser().brwWebBrowser.widget();
+    EXPECT_TRUE(waitUntil([&] {
+        Gtk::Widget *focus = browser().get_focus();
+        return focus && (focus == &page || focus->is_ancestor(page));
+    }));
+    xtest::press(XK_Tab, {XK_Shift_L});
+    Gtk::Widget &search = *browser().tbToolBar.button("Search")->get_child();
+    EXPECT_TRUE(waitUntil([&] { return search.is_focus(); }));
+    xtest::press(XK_Tab, {XK_Shift_L});
+    EXPECT_TRUE(waitUntil([&] { return box().is_focus(); }));
+}
+
+TEST_F(KeyboardFocus, AfterTheFindWindowTheAddressBoxHasTheKeyboardAgainWhereItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    ASSERT_TRUE(hasTheKeyboard(browser()));
+    xtest::press(XK_i, {XK_Alt_L});
+    xtest::type("abc");
+    ASSERT_TRUE(waitUntil([&] { return box().get_text() == "abc"; })) << box().get_text();
+    xtest::press(XK_f, {XK_Control_L});
+    Gtk::Window *find = nullptr;
+    ASSERT_TRUE(opens("frmFind", find));
+    xtest::press(XK_Escape);
+    ASSERT_TRUE(hasTheKeyboard(browser()));
+    xtest::type("def");
+    EXPECT_TRUE(waitUntil([&] { return box().get_text() == "abcdef"; })) << box().get_text();
+}
+
+TEST_F(KeyboardFocus, ADownloadLeavesTheKeyboardWhereItIs)
+{
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    ASSERT_TRUE(hasTheKeyboard(browser()));
+    ASSERT_TRUE(typedAddressLoads("/file.bin"));
+    Gtk::Window *downloads = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (downloads = shownWindow("frmDownloads")); }));
+    ASSERT_TRUE(waitUntilManaged(*downloads));
+    // What the person types next goes to the browser window, not to the new window.
+    xtest::press(XK_i, {XK_Alt_L});
+    xtest::type("abc");
+    EXPECT_TRUE(waitUntil([&] { return box().get_text() == "abc"; }))
+        << box().get_text() << "; " << focusedWindow() << " has the keyboard";
+    EXPECT_FALSE(downloads->is_active());
+    // A second download leaves it there too.
+    ASSERT_TRUE(typedAddressLoads("/file.bin"));
+    ASSERT_TRUE(waitUntil([&] { return server.requests("/file.bin") == 2; }));
+    xtest::press(XK_i, {XK_Alt_L});
+    xtest::type("def");
+    EXPECT_TRUE(waitUntil([&] { return box().get_text() == "def"; }))
+        << box().get_text() << "; " << focusedWindow() << " has the keyboard";
+    EXPECT_TRUE(browser().is_active());
+}
+
+} // namespace
