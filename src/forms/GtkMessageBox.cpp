@@ -1,5 +1,6 @@
 #include "GtkMessageBox.h"
 
+#include "DialogFrame.h"
 #include "FocusReturn.h"
 #include "PlainText.h"
 #include "WindowState.h"
@@ -75,6 +76,7 @@ void GtkMessageBox::show(const std::string &text)
     }
     box->set_name(WidgetName);
     box->set_title(DisplayText::shown(m_title));
+    DialogFrame::fitTitle(*box);
     // GTK centres the frame, which a window manager makes taller than the client area.
     if (parent && parent->get_realized())
         WindowState::centreOver(*box, *parent);

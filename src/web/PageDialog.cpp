@@ -44,6 +44,7 @@ void PageDialog::ask(std::unique_ptr<Gtk::Dialog> dialog, int refusal,
     m_refusal = refusal;
     m_answer = std::move(answer);
     DialogFrame::closeOnly(*m_dialog);
+    DialogFrame::fitTitle(*m_dialog);
     Gtk::Window *owner = m_owner ? m_owner() : nullptr;
     if (owner)
         m_dialog->set_transient_for(*owner);

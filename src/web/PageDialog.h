@@ -17,9 +17,10 @@ class FailureReporter;
 
 // The one question of a kind that a page has on screen, in a dialog of ours: owned by the window
 // that shows the page when there is one, which gets the keyboard back when it closes, with only
-// move and close in its frame, and answered exactly once, by the user or, when it is withdrawn
-// (the page goes, another question takes its place, its owner goes), with the response that
-// refuses. The answer is handled at the handler's edge, failures going to the reporter.
+// move and close in its frame, wide enough for its title, and answered exactly once, by the user
+// or, when it is withdrawn (the page goes, another question takes its place, its owner goes), with
+// the response that refuses. The answer is handled at the handler's edge, failures going to the
+// reporter.
 class PageDialog {
 public:
     // The window that owns the dialogs; it may be null or change over time.

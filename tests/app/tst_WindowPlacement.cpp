@@ -1,6 +1,6 @@
 // Where Trelvane's windows open under each window manager, on the real engine: the Download window
 // beside the browser window, "Trova" clear of the match it shows, both within the screen and off
-// the browser window's toolbar.
+// the browser window's toolbar, and a short question wide enough for its title.
 #include "EngineTestSupport.h"
 #include "FindWidget.h"
 #include "FormsTesting.h"
@@ -211,6 +211,26 @@ TEST_F(WindowPlacement, TrovaLeavesTheMatchItShowsAndTheToolbarInView)
         EXPECT_TRUE(inside(frameOf(*find), Screen)) << frameOf(*find);
         EXPECT_FALSE(frameOf(*find).overlaps(browserControls())) << frameOf(*find);
     }
+}
+
+TEST_F(WindowPlacement, AShortAlertIsWideEnoughForItsTitle)
+{
+    server.addPage("/avviso.html",
+                   "<!DOCTYPE html><title>Avviso</title><script>alert('Sì');</script>");
+    browser().brwWebBrowser.Navigate(server.url("/avviso.html"));
+    Gtk::Dialog *alert = waitForDialog("ScriptMessageDialog");
+    ASSERT_TRUE(placed(alert));
+    ASSERT_EQ(alert->get_title(), "127.0.0.1");
+    // The title in the larger of the two window managers' title fonts, xfwm4's, beside room
+    // for the frame's buttons (close, menu and such) and its margins.
+    const Glib::RefPtr<Pango::Layout> layout = alert->create_pango_layout(alert->get_title());
+    layout->set_font_description(Pango::FontDescription("Sans Bold 9"));
+    int titleWidth = 0;
+    int titleHeight = 0;
+    layout->get_pixel_size(titleWidth, titleHeight);
+    EXPECT_GE(frameOf(*alert).width, titleWidth + 100)
+        << "the title needs " << titleWidth << " pixels beside the frame's buttons";
+    EXPECT_LE(frameOf(*alert).width, Screen.width / 2);
 }
 
 } // namespace
