@@ -1,12 +1,18 @@
 // Under a window manager, which puts a frame around each window and may place it itself.
 #include "FormsTesting.h"
 
+#include "forms/FocusReturn.h"
 #include "forms/WindowState.h"
 
 #include <gtest/gtest.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+
+#include <chrono>
 
 using namespace trelvane;
 using namespace trelvane::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -52,6 +58,98 @@ TEST(WindowStateUnderWindowManager, CentredOverTheOwnersClientArea)
             << WindowState::clientArea(window).x << "," << WindowState::clientArea(window).y
             << " expected " << expected.x << "," << expected.y;
     }
+}
+
+// A window of the program's own with two controls and no taskbar button, as the browser window.
+struct OwnerWindow : Gtk::Window {
+    Gtk::Box box{Gtk::ORIENTATION_VERTICAL, 0};
+    Gtk::Button first{"Primo"};
+    Gtk::Button second{"Secondo"};
+
+    OwnerWindow()
+    {
+        set_skip_taskbar_hint(true);
+        box.pack_start(first);
+        box.pack_start(second);
+        add(box);
+        show_all_children();
+    }
+};
+
+bool hasTheKeyboard(Gtk::Window &window)
+{
+    return waitUntil([&] { return window.is_active(); }, 10s);
+}
+
+TEST(FocusReturnUnderWindowManager, AWindowThatClosesWithTheKeyboardHandsItBackWhereItWas)
+{
+    ASSERT_TRUE(waitForWindowManager());
+    OwnerWindow owner;
+    ASSERT_TRUE(showAndWait(owner));
+    FocusReturn::giveKeyboardTo(owner);
+    ASSERT_TRUE(hasTheKeyboard(owner));
+    owner.second.grab_focus();
+    // Not transient for it, with its own taskbar button, as the tip window.
+    Gtk::Window tip;
+    tip.set_default_size(200, 100);
+    FocusReturn::attach(tip, &owner);
+    ASSERT_TRUE(showAndWait(tip));
+    ASSERT_TRUE(hasTheKeyboard(tip));
+    tip.hide();
+    EXPECT_TRUE(hasTheKeyboard(owner));
+    EXPECT_EQ(owner.get_focus(), &owner.second);
+}
+
+TEST(FocusReturnUnderWindowManager, AWindowThatClosesWithoutTheKeyboardTakesItFromNobody)
+{
+    ASSERT_TRUE(waitForWindowManager());
+    OwnerWindow owner;
+    ASSERT_TRUE(showAndWait(owner));
+    Gtk::Window question;
+    question.set_default_size(200, 100);
+    question.set_transient_for(owner);
+    FocusReturn::attach(question, &owner);
+    ASSERT_TRUE(showAndWait(question));
+    // The person turns to another window; the question closes behind it (its page went away).
+    Gtk::Window other;
+    other.set_default_size(200, 100);
+    ASSERT_TRUE(showAndWait(other));
+    FocusReturn::giveKeyboardTo(other);
+    ASSERT_TRUE(hasTheKeyboard(other));
+    question.hide();
+    EXPECT_FALSE(waitUntil([&] { return owner.is_active() || !other.is_active(); }, 500ms));
+}
+
+TEST(FocusReturnUnderWindowManager, AnOwnerThatLostItsFocusedControlGetsItsFirstOne)
+{
+    ASSERT_TRUE(waitForWindowManager());
+    OwnerWindow owner;
+    ASSERT_TRUE(showAndWait(owner));
+    Gtk::Window tip;
+    tip.set_default_size(200, 100);
+    FocusReturn::attach(tip, &owner);
+    ASSERT_TRUE(showAndWait(tip));
+    ASSERT_TRUE(hasTheKeyboard(tip));
+    owner.unset_focus();
+    tip.hide();
+    EXPECT_TRUE(hasTheKeyboard(owner));
+    EXPECT_EQ(owner.get_focus(), &owner.first);
+}
+
+TEST(FocusReturnUnderWindowManager, AnOwnerThatWentAwayIsForgotten)
+{
+    ASSERT_TRUE(waitForWindowManager());
+    Gtk::Window tip;
+    tip.set_default_size(200, 100);
+    {
+        OwnerWindow owner;
+        ASSERT_TRUE(showAndWait(owner));
+        FocusReturn::attach(tip, &owner);
+    }
+    ASSERT_TRUE(showAndWait(tip));
+    ASSERT_TRUE(hasTheKeyboard(tip));
+    tip.hide();
+    drainEvents();
 }
 
 } // namespace
