@@ -39,6 +39,12 @@ namespace {
 // The test displays' screen.
 const PixelRect Screen{0, 0, 1280, 1024};
 
+bool overlap(const PixelRect &a, const PixelRect &b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
 bool inside(const PixelRect &r, const PixelRect &area)
 {
     return r.x >= area.x && r.y >= area.y && r.x + r.width <= area.x + area.width &&
@@ -154,7 +160,7 @@ TEST_F(WindowPlacement, TheDownloadWindowOpensBesideTheBrowserWindowWithinTheScr
     EXPECT_TRUE(inside(frame, Screen)) << frame;
     EXPECT_FALSE(frame.x == 0 && frame.y == 0) << frame;
     // Beside it: the browser window shows whole.
-    EXPECT_FALSE(frame.overlaps(frameOf(browser()))) << frame << " over " << frameOf(browser());
+    EXPECT_FALSE(overlap(frame, frameOf(browser()))) << frame << " over " << frameOf(browser());
 }
 
 TEST_F(WindowPlacement, WithNoRoomBesideTheDownloadWindowLeavesTheToolbarInView)
@@ -170,7 +176,7 @@ TEST_F(WindowPlacement, WithNoRoomBesideTheDownloadWindowLeavesTheToolbarInView)
     ASSERT_TRUE(placed(downloads));
     const PixelRect frame = frameOf(*downloads);
     EXPECT_TRUE(inside(frame, Screen)) << frame;
-    EXPECT_FALSE(frame.overlaps(browserControls())) << frame << " over " << browserControls();
+    EXPECT_FALSE(overlap(frame, browserControls())) << frame << " over " << browserControls();
 }
 
 TEST_F(WindowPlacement, TrovaLeavesTheMatchItShowsAndTheToolbarInView)
@@ -188,7 +194,7 @@ TEST_F(WindowPlacement, TrovaLeavesTheMatchItShowsAndTheToolbarInView)
     ASSERT_NE(find, nullptr);
     ASSERT_TRUE(placed(find));
     EXPECT_TRUE(inside(frameOf(*find), Screen)) << frameOf(*find);
-    EXPECT_FALSE(frameOf(*find).overlaps(browserControls())) << frameOf(*find);
+    EXPECT_FALSE(overlap(frameOf(*find), browserControls())) << frameOf(*find);
 
     find->txtFind.set_text("trovami");
     const struct {
@@ -206,10 +212,10 @@ TEST_F(WindowPlacement, TrovaLeavesTheMatchItShowsAndTheToolbarInView)
         std::optional<PixelRect> match;
         ASSERT_TRUE(waitUntil([&] { return (match = selectionOnScreen()).has_value(); }));
         // Trova moves off the match once it knows where the match is.
-        EXPECT_TRUE(waitUntil([&] { return !frameOf(*find).overlaps(*match); }, 5s))
+        EXPECT_TRUE(waitUntil([&] { return !overlap(frameOf(*find), *match); }, 5s))
             << result << ": " << frameOf(*find) << " over the match at " << *match;
         EXPECT_TRUE(inside(frameOf(*find), Screen)) << frameOf(*find);
-        EXPECT_FALSE(frameOf(*find).overlaps(browserControls())) << frameOf(*find);
+        EXPECT_FALSE(overlap(frameOf(*find), browserControls())) << frameOf(*find);
     }
 }
 
