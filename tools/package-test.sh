@@ -38,7 +38,7 @@ trap 'exit 130' INT TERM HUP
 
 echo "== Tools"
 tools=(debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream inotify-tools x11-utils
-       xvfb xauth openbox python3 man-db)
+       xvfb xauth openbox xfwm4 dbus-daemon python3 man-db)
 tools/install-missing.sh "${tools[@]}"
 
 echo "== Build"
