@@ -84,6 +84,25 @@ bool drawn(Gtk::Window &window)
     return done;
 }
 
+// A click in the middle of the widget, once it has reached the program: a window manager may hold
+// a click back for a moment (to focus the window), and a person's next key comes after the click.
+bool clicked(Gtk::Widget &widget)
+{
+    bool released = false;
+    const guint signal = g_signal_lookup("button-release-event", GTK_TYPE_WIDGET);
+    const gulong hook = g_signal_add_emission_hook(
+        signal, 0,
+        [](GSignalInvocationHint *, guint, const GValue *, gpointer seen) -> gboolean {
+            *static_cast<bool *>(seen) = true;
+            return TRUE;
+        },
+        &released, nullptr);
+    xtest::click(widget);
+    const bool done = waitUntil([&] { return released; });
+    g_signal_remove_emission_hook(signal, hook);
+    return done;
+}
+
 // The window that has the keyboard now, by its caption, for the failure messages.
 std::string focusedWindow()
 {
@@ -225,12 +244,15 @@ public:
     std::unique_ptr<Application> app;
 };
 
+// How a case begins: at start, with the tip window open at start, or with a click into the
+// browser window's page first, so that the case does not rest on where the keyboard was at start.
+enum class Begin { AtStart, WithTheTipWindow, AfterAClick };
+
 struct WindowCase {
     const char *name;
-    bool showTips;
+    Begin begin;
     // Opens the window as a person does, waits until it has the keyboard and closes it with its
-    // key or button; the browser window has the keyboard when it begins, unless the tip window
-    // opens at start.
+    // key or button.
     std::function<void(KeyboardFocus &)> openAndClose;
 };
 
@@ -268,28 +290,28 @@ void askFrom(KeyboardFocus &t, const std::string &path, const std::string &dialo
 }
 
 const WindowCase WindowCases[] = {
-    {"Start", false, [](KeyboardFocus &) {}},
-    {"TipWindowWithEnter", true,
+    {"Start", Begin::AtStart, [](KeyboardFocus &) {}},
+    {"TipWindowWithEnter", Begin::WithTheTipWindow,
      [](KeyboardFocus &t) { closeTipWindow(t, [](frmTip &) { xtest::press(XK_Return); }); }},
-    {"TipWindowWithEsc", true,
+    {"TipWindowWithEsc", Begin::WithTheTipWindow,
      [](KeyboardFocus &t) { closeTipWindow(t, [](frmTip &) { xtest::press(XK_Escape); }); }},
-    {"TipWindowWithItsOkButton", true,
+    {"TipWindowWithItsOkButton", Begin::WithTheTipWindow,
      [](KeyboardFocus &t) {
          closeTipWindow(t, [](frmTip &tip) { xtest::click(named<Gtk::Button>(tip, "cmdOK")); });
      }},
-    {"AboutWindowWithEsc", false,
+    {"AboutWindowWithEsc", Begin::AfterAClick,
      [](KeyboardFocus &t) {
          ASSERT_NO_FATAL_FAILURE(openAbout(t));
          xtest::press(XK_Escape);
          ASSERT_TRUE(waitUntil([&] { return t.app->aboutWindow() == nullptr; }));
      }},
-    {"AboutWindowWithItsOkButton", false,
+    {"AboutWindowWithItsOkButton", Begin::AfterAClick,
      [](KeyboardFocus &t) {
          ASSERT_NO_FATAL_FAILURE(openAbout(t));
          xtest::click(named<Gtk::Button>(*t.app->aboutWindow(), "cmdOK"));
          ASSERT_TRUE(waitUntil([&] { return t.app->aboutWindow() == nullptr; }));
      }},
-    {"MessageBoxOverTheAboutWindow", false,
+    {"MessageBoxOverTheAboutWindow", Begin::AfterAClick,
      [](KeyboardFocus &t) {
          ASSERT_NO_FATAL_FAILURE(openAbout(t));
          // The message box waits for its answer in a loop of its own: it is answered from there,
@@ -319,7 +341,7 @@ const WindowCase WindowCases[] = {
          xtest::press(XK_Escape);
          ASSERT_TRUE(waitUntil([&] { return t.app->aboutWindow() == nullptr; }));
      }},
-    {"FindWindowWithEsc", false,
+    {"FindWindowWithEsc", Begin::AfterAClick,
      [](KeyboardFocus &t) {
          ASSERT_TRUE(t.hasTheKeyboard(t.browser()));
          ASSERT_TRUE(t.typedAddressLoads("/a.html"));
@@ -331,7 +353,7 @@ const WindowCase WindowCases[] = {
          xtest::press(XK_Escape);
          ASSERT_TRUE(waitUntil([&] { return !find->get_visible(); }));
      }},
-    {"LoginDialogWithAccedi", false,
+    {"LoginDialogWithAccedi", Begin::AfterAClick,
      [](KeyboardFocus &t) {
          ASSERT_NO_FATAL_FAILURE(askFrom(t, "/riservata.html", "AuthenticationDialog"));
          xtest::type("utente");
@@ -340,7 +362,7 @@ const WindowCase WindowCases[] = {
          xtest::press(XK_Return);
          ASSERT_TRUE(t.shows("Riservata"));
      }},
-    {"CertificateQuestionWithProcedi", false,
+    {"CertificateQuestionWithProcedi", Begin::AfterAClick,
      [](KeyboardFocus &t) {
          ASSERT_TRUE(t.hasTheKeyboard(t.browser()));
          xtest::press(XK_i, {XK_Alt_L});
@@ -355,43 +377,47 @@ const WindowCase WindowCases[] = {
          xtest::press(XK_p, {XK_Alt_L});
          ASSERT_TRUE(t.shows("Sicura"));
      }},
-    {"PermissionQuestionWithBlocca", false,
+    {"PermissionQuestionWithBlocca", Begin::AfterAClick,
      [](KeyboardFocus &t) {
          ASSERT_NO_FATAL_FAILURE(askFrom(t, "/posizione.html", "PermissionQuestion"));
          xtest::press(XK_Return);
          ASSERT_TRUE(waitUntil([&] { return shownWindow("PermissionQuestion") == nullptr; }));
      }},
-    {"AlertWithOk", false,
+    {"AlertWithOk", Begin::AfterAClick,
      [](KeyboardFocus &t) {
          ASSERT_NO_FATAL_FAILURE(askFrom(t, "/avviso.html", "ScriptMessageDialog"));
          xtest::press(XK_Return);
          ASSERT_TRUE(waitUntil([&] { return shownWindow("ScriptMessageDialog") == nullptr; }));
      }},
-    {"ConfirmWithEsc", false,
+    {"ConfirmWithEsc", Begin::AfterAClick,
      [](KeyboardFocus &t) {
          ASSERT_NO_FATAL_FAILURE(askFrom(t, "/conferma.html", "ScriptMessageDialog"));
          xtest::press(XK_Escape);
          ASSERT_TRUE(waitUntil([&] { return shownWindow("ScriptMessageDialog") == nullptr; }));
      }},
-    {"PromptWithAnAnswer", false,
+    {"PromptWithAnAnswer", Begin::AfterAClick,
      [](KeyboardFocus &t) {
          ASSERT_NO_FATAL_FAILURE(askFrom(t, "/domanda.html", "ScriptMessageDialog"));
          xtest::type("Anna");
          xtest::press(XK_Return);
          ASSERT_TRUE(waitUntil([&] { return shownWindow("ScriptMessageDialog") == nullptr; }));
      }},
-    {"LeavePageQuestionWithResta", false,
+    {"LeavePageQuestionWithResta", Begin::AfterAClick,
      [](KeyboardFocus &t) {
          ASSERT_TRUE(t.hasTheKeyboard(t.browser()));
          ASSERT_TRUE(t.typedAddressLoads("/resta.html"));
-         ASSERT_TRUE(t.shows("Resta"));
          // The engine asks only on a page the person has touched; a click that comes before
-         // the page can take it is clicked again, as a person would.
+         // the page can take it is clicked again, as a person would. (The click that began the
+         // case may reach the page once it is there.)
+         ASSERT_TRUE(waitUntil([&] {
+             const std::string title = t.browser().get_title();
+             return title == "Resta" || title == "Toccata";
+         })) << t.browser().get_title();
          ASSERT_TRUE(waitUntil([&] {
              if (t.browser().get_title() == "Toccata")
                  return true;
-             xtest::click(t.browser().brwWebBrowser.widget());
-             return waitUntil([&] { return t.browser().get_title() == "Toccata"; }, 300ms);
+             return clicked(t.browser().brwWebBrowser.widget()) &&
+                    waitUntil([&] { return t.browser().get_title() == "Toccata"; }, 300ms);
          }));
          ASSERT_TRUE(t.hasTheKeyboard(t.browser()));
          xtest::press(XK_i, {XK_Alt_L});
@@ -413,7 +439,7 @@ const WindowCase WindowCases[] = {
          xtest::press(XK_Escape);
          ASSERT_TRUE(waitUntil([&] { return windowSaying(LeaveQuestion) == nullptr; }));
      }},
-    {"DownloadWindowWithAltF4", false,
+    {"DownloadWindowWithAltF4", Begin::AfterAClick,
      [](KeyboardFocus &t) {
          ASSERT_TRUE(t.hasTheKeyboard(t.browser()));
          ASSERT_TRUE(t.typedAddressLoads("/file.bin"));
@@ -435,7 +461,11 @@ const WindowCase WindowCases[] = {
 TEST_P(AfterClosing, TheBrowserWindowHasTheKeyboard)
 {
     const WindowCase &c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(start(c.showTips));
+    ASSERT_NO_FATAL_FAILURE(start(c.begin == Begin::WithTheTipWindow));
+    if (c.begin == Begin::AfterAClick) {
+        ASSERT_TRUE(drawn(browser()));
+        ASSERT_TRUE(clicked(browser().brwWebBrowser.widget()));
+    }
     ASSERT_NO_FATAL_FAILURE(c.openAndClose(*this));
     EXPECT_TRUE(hasTheKeyboard(browser()));
     EXPECT_TRUE(typedIntoTheBox("scritto"));

@@ -181,10 +181,11 @@ TEST_F(WindowPlacement, WithNoRoomBesideTheDownloadWindowLeavesTheToolbarInView)
 
 TEST_F(WindowPlacement, TrovaLeavesTheMatchItShowsAndTheToolbarInView)
 {
-    // The first match where Trova opens, against the page's top right corner; the next far
-    // below, which the engine scrolls into the middle of the view.
+    // Matches where a find window opens: against the page's top right corner, and in the middle
+    // of the page; the last far below, which the engine scrolls into view.
     server.addPage("/testo.html", "<!DOCTYPE html><title>Testo</title><body style='margin:0'>"
                                   "<p style='text-align:right;margin:4px'>trovami</p>"
+                                  "<p style='text-align:center;margin:80px 0 0'>trovami</p>"
                                   "<div style='height:3000px'></div><p>trovami qui</p></body>");
     browser().brwWebBrowser.Navigate(server.url("/testo.html"));
     ASSERT_TRUE(shows("Testo"));
@@ -201,9 +202,9 @@ TEST_F(WindowPlacement, TrovaLeavesTheMatchItShowsAndTheToolbarInView)
         std::function<void()> step;
         const char *result;
     } steps[] = {
-        {[&] { find->txtFind.activate(); }, "1 di 2"},
-        {[&] { find->findNext(); }, "2 di 2"},
-        {[&] { find->findNext(); }, "1 di 2"},
+        {[&] { find->txtFind.activate(); }, "1 di 3"}, {[&] { find->findNext(); }, "2 di 3"},
+        {[&] { find->findNext(); }, "3 di 3"},         {[&] { find->findNext(); }, "1 di 3"},
+        {[&] { find->findPrevious(); }, "3 di 3"},
     };
     for (const auto &[step, result] : steps) {
         step();
