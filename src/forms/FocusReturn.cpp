@@ -51,20 +51,6 @@ void onHide(GtkWidget *widget, gpointer)
     FocusReturn::giveKeyboardTo(*Glib::wrap(owner->window()));
 }
 
-} // namespace
-
-void FocusReturn::attach(Gtk::Window &window, Gtk::Window *owner)
-{
-    GObject *object = G_OBJECT(window.gobj());
-    if (!g_object_get_data(object, OwnerKey))
-        g_signal_connect(object, "hide", G_CALLBACK(onHide), nullptr);
-    // Replacing the data deletes the owner named before.
-    g_object_set_data_full(object, OwnerKey, new Owner(owner ? owner->gobj() : nullptr),
-                           deleteOwner);
-}
-
-namespace {
-
 // Only a window manager hands the keyboard from window to window. Without one it follows the
 // pointer, and a window that took it would keep it from every other.
 bool windowManagerRuns(Gtk::Window &window)
@@ -79,6 +65,16 @@ bool windowManagerRuns(Gtk::Window &window)
 }
 
 } // namespace
+
+void FocusReturn::attach(Gtk::Window &window, Gtk::Window *owner)
+{
+    GObject *object = G_OBJECT(window.gobj());
+    if (!g_object_get_data(object, OwnerKey))
+        g_signal_connect(object, "hide", G_CALLBACK(onHide), nullptr);
+    // Replacing the data deletes the owner named before.
+    g_object_set_data_full(object, OwnerKey, new Owner(owner ? owner->gobj() : nullptr),
+                           deleteOwner);
+}
 
 void FocusReturn::giveKeyboardTo(Gtk::Window &window)
 {

@@ -16,8 +16,9 @@ public:
     // From now on, for as long as the window lives, its owner gets the keyboard when it closes;
     // the owner may go before it. A second call names another owner; null names none.
     static void attach(Gtk::Window &window, Gtk::Window *owner);
-    // Gives the keyboard to a window that shows: presents it with the time of the event being
-    // handled, its focus where it was, or on the first control of its tab order when none has it.
+    // Gives the keyboard to a window that shows: its focus where it was, or on the first control
+    // of its tab order when none has it, and, where a window manager runs, the window presented
+    // with the time of the event being handled.
     static void giveKeyboardTo(Gtk::Window &window);
 };
 
