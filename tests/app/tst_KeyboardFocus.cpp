@@ -190,9 +190,10 @@ public:
     {
         if (waitUntil([&] { return window.is_active(); }, 10s))
             return testing::AssertionSuccess();
+        const std::string name =
+            window.get_title().empty() ? window.get_name() : window.get_title();
         return testing::AssertionFailure()
-               << "\"" << window.get_title() << "\" did not get the keyboard: " << focusedWindow()
-               << " has it";
+               << "\"" << name << "\" did not get the keyboard: " << focusedWindow() << " has it";
     }
 
     // The window with that widget name shows and has the keyboard.
