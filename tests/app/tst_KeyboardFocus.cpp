@@ -46,21 +46,6 @@ namespace {
 // "utente" and "segreto".
 const char *const Credentials = "Basic dXRlbnRlOnNlZ3JldG8=";
 
-const char *const LeaveQuestion = "Lasciare questa pagina?";
-
-// The shown window with a label of that text, or null.
-Gtk::Window *windowSaying(const std::string &text)
-{
-    for (Gtk::Window *window : Gtk::Window::list_toplevels()) {
-        if (!window->get_visible())
-            continue;
-        for (const std::string &shown : shownTexts(*window))
-            if (shown == text)
-                return window;
-    }
-    return nullptr;
-}
-
 std::filesystem::path settingsFile()
 {
     const std::filesystem::path config = std::getenv("XDG_CONFIG_HOME");
@@ -425,20 +410,9 @@ const WindowCase WindowCases[] = {
          xtest::type(t.server.typed("/b.html"));
          xtest::press(XK_Return);
          Gtk::Window *question = nullptr;
-         ASSERT_TRUE(waitUntil([&] { return (question = windowSaying(LeaveQuestion)); }))
-             << "no question; " << [] {
-                    std::string all;
-                    for (Gtk::Window *w : Gtk::Window::list_toplevels()) {
-                        all += "[" + w->get_title() + (w->get_visible() ? " shown" : "") + ":";
-                        for (const std::string &text : shownTexts(*w))
-                            all += " " + text;
-                        all += "]";
-                    }
-                    return all;
-                }();
-         ASSERT_TRUE(t.hasTheKeyboard(*question));
+         ASSERT_TRUE(t.opens("LeavePageQuestion", question));
          xtest::press(XK_Escape);
-         ASSERT_TRUE(waitUntil([&] { return windowSaying(LeaveQuestion) == nullptr; }));
+         ASSERT_TRUE(waitUntil([&] { return shownWindow("LeavePageQuestion") == nullptr; }));
      }},
     {"DownloadWindowWithAltF4", Begin::AfterAClick,
      [](KeyboardFocus &t) {
