@@ -1,10 +1,10 @@
 #pragma once
 
 #include "BrowserKeys.h"
-#include "ComboPopupLimit.h"
 
 #include "forms/AccessKeyLabel.h"
 #include "forms/ClientArea.h"
+#include "forms/ComboPopupLimit.h"
 #include "forms/KeyedToolbar.h"
 #include "forms/Timer.h"
 #include "forms/TwipsFixed.h"
