@@ -389,8 +389,56 @@ void frmBrowser::onTick()
     });
 }
 
+bool frmBrowser::pageHasTheFocus()
+{
+    Gtk::Widget *focus = get_focus();
+    Gtk::Widget &page = brwWebBrowser.widget();
+    return focus && (focus == &page || focus->is_ancestor(page));
+}
+
+// At the end of its own tab order a page moves the keyboard out itself, and hands the Tab back
+// to the window as unused as well, before or after: the window moves the keyboard on for one of
+// the two only, or it would pass over the control after the page.
+bool frmBrowser::isTabBackFromThePage(const GdkEventKey &event)
+{
+    const bool tab = event.keyval == GDK_KEY_Tab || event.keyval == GDK_KEY_ISO_Left_Tab ||
+                     event.keyval == GDK_KEY_KP_Tab;
+    const PageTab::Key key{event.time, event.hardware_keycode, event.state};
+    if (tab && m_pageTab && m_pageTab->key == key) {
+        if (m_pageTab->pageMoved) {
+            m_pageTab.reset();
+            return true;
+        }
+        m_pageTab->windowMoves = true;
+        return false;
+    }
+    // The page may hand the key back late, after keys typed since: the record stays until then,
+    // or until the next Tab to the page.
+    if (tab && pageHasTheFocus())
+        m_pageTab = PageTab{key};
+    return false;
+}
+
+bool frmBrowser::on_focus(Gtk::DirectionType direction)
+{
+    // The page moves the keyboard out while no event of the window's is being handled.
+    GdkEvent *event = gtk_get_current_event();
+    if (event)
+        gdk_event_free(event);
+    else if (m_pageTab) {
+        if (m_pageTab->windowMoves) {
+            m_pageTab.reset();
+            return true;
+        }
+        m_pageTab->pageMoved = true;
+    }
+    return Gtk::Window::on_focus(direction);
+}
+
 bool frmBrowser::onWindowKeyPress(GdkEventKey *event)
 {
+    if (isTabBackFromThePage(*event))
+        return true;
     const BrowserCommand command = shortcutOf(*event);
     if (!BrowserKeys::isReserved(command))
         return false;

@@ -63,6 +63,9 @@ public:
     AccessKeyLabel lblAddress;
     WebBrowserControl &brwWebBrowser;
 
+protected:
+    bool on_focus(Gtk::DirectionType direction) override;
+
 private:
     void createControls();
     void wireSignals();
@@ -84,6 +87,8 @@ private:
     void onPopupShownChanged();
     void onTick();
     bool onWindowKeyPress(GdkEventKey *event);
+    bool pageHasTheFocus();
+    bool isTabBackFromThePage(const GdkEventKey &event);
     bool onPageKeyPress(GdkEventKey *event);
     bool onWindowStateChanged(GdkEventWindowState *event);
     void runCommand(BrowserCommand command);
@@ -126,6 +131,19 @@ private:
     bool m_fullScreen = false;
     // The print dialog runs its own loop: a second Ctrl+P in it must not open another.
     bool m_printing = false;
+    // The last key that went to the page, a Tab, and which of the two moves it led to has been
+    // made.
+    struct PageTab {
+        struct Key {
+            guint32 time;
+            guint16 keycode;
+            guint state;
+            friend bool operator==(const Key &, const Key &) = default;
+        } key;
+        bool pageMoved = false;
+        bool windowMoves = false;
+    };
+    std::optional<PageTab> m_pageTab;
     sigc::connection m_downloadComplete;
     sigc::connection m_navigateComplete;
     sigc::connection m_connectionSecurityChanged;

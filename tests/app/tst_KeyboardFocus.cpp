@@ -463,9 +463,30 @@ TEST_F(KeyboardFocus, AtStartTheKeyboardIsInThePageFirstOfTheTabOrder)
         << (browser().get_focus() ? browser().get_focus()->get_name() : "nothing");
     // Tab goes on to the address box, with its text selected.
     xtest::press(XK_Tab);
-    ASSERT_TRUE(waitUntil([&] { return box().is_focus(); }));
+    ASSERT_TRUE(waitUntil([&] { return box().is_focus(); }))
+        << "the focus is on " << G_OBJECT_TYPE_NAME(browser().get_focus()->gobj());
     xtest::type("abc");
     ASSERT_TRUE(waitUntil([&] { return box().get_text() == "abc"; })) << box().get_text();
+}
+
+TEST_F(KeyboardFocus, TabFromAPageGoesToTheAddressBoxAndShiftTabBack)
+{
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    ASSERT_TRUE(hasTheKeyboard(browser()));
+    ASSERT_TRUE(typedAddressLoads("/a.html"));
+    ASSERT_TRUE(shows("Pagina A"));
+    // Enter handed the keyboard to the page, which has nothing of its own to tab to.
+    xtest::press(XK_Tab);
+    ASSERT_TRUE(waitUntil([&] { return box().is_focus(); }))
+        << "the focus is on " << G_OBJECT_TYPE_NAME(browser().get_focus()->gobj());
+    xtest::type("abc");
+    EXPECT_TRUE(waitUntil([&] { return box().get_text() == "abc"; })) << box().get_text();
+    xtest::press(XK_Tab, {XK_Shift_L});
+    Gtk::Widget &page = browser().brwWebBrowser.widget();
+    EXPECT_TRUE(waitUntil([&] {
+        Gtk::Widget *focus = browser().get_focus();
+        return focus && (focus == &page || focus->is_ancestor(page));
+    }));
 }
 
 TEST_F(KeyboardFocus, TabGoesFromTheAddressBoxToTheToolbarAndRound)
