@@ -10,6 +10,9 @@
 
 #include <chrono>
 
+// After gtest: Xlib's macros would rename gtest's own names.
+#include "X11Properties.h"
+
 using namespace trelvane;
 using namespace trelvane::test;
 using namespace std::chrono_literals;
@@ -81,6 +84,19 @@ bool hasTheKeyboard(Gtk::Window &window)
     return waitUntil([&] { return window.is_active(); }, 10s);
 }
 
+// The window manager, too, names the window the one with the keyboard: until it does, it may
+// still hand the keyboard on as from the window before.
+bool activeForTheWindowManager(Gtk::Window &window)
+{
+    return waitUntil(
+        [&] {
+            const std::vector<unsigned long> active =
+                property32(DefaultRootWindow(xDisplay()), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+            return !active.empty() && active[0] == xWindow(window);
+        },
+        10s);
+}
+
 TEST(FocusReturnUnderWindowManager, AWindowThatClosesWithTheKeyboardHandsItBackWhereItWas)
 {
     ASSERT_TRUE(waitForWindowManager());
@@ -110,12 +126,14 @@ TEST(FocusReturnUnderWindowManager, AWindowThatClosesWithoutTheKeyboardTakesItFr
     question.set_transient_for(owner);
     FocusReturn::attach(question, &owner);
     ASSERT_TRUE(showAndWait(question));
+    ASSERT_TRUE(hasTheKeyboard(question));
     // The person turns to another window; the question closes behind it (its page went away).
     Gtk::Window other;
     other.set_default_size(200, 100);
     ASSERT_TRUE(showAndWait(other));
     FocusReturn::giveKeyboardTo(other);
     ASSERT_TRUE(hasTheKeyboard(other));
+    ASSERT_TRUE(activeForTheWindowManager(other));
     question.hide();
     EXPECT_FALSE(waitUntil([&] { return owner.is_active() || !other.is_active(); }, 500ms));
 }
