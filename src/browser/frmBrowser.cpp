@@ -177,6 +177,8 @@ frmBrowser::frmBrowser(WebBrowserControl &browser, FailureReporter &reporter)
     // The stored client area: 6540 x 5130 twips, 3060 twips from the left and 3345 from the top.
     WindowState::placeClientArea(*this, {3060, 3345, 6540, 5130});
     WindowState::setSkipTaskbar(*this, true);
+    // The page's print dialog and file chooser are GTK's own windows.
+    FocusReturn::handBackFromDialogsOver(*this);
     set_resizable(true);
     createControls();
     wireSignals();

@@ -51,6 +51,22 @@ void onHide(GtkWidget *widget, gpointer)
     FocusReturn::giveKeyboardTo(*Glib::wrap(owner->window()));
 }
 
+constexpr const char *DialogsOwnerKey = "trelvane-focus-return-dialogs";
+
+// Every window's hide: a window of GTK's own over an owner of dialogs.
+gboolean onAnyHide(GSignalInvocationHint *, guint, const GValue *params, gpointer)
+{
+    GObject *object = G_OBJECT(g_value_get_object(&params[0]));
+    if (!GTK_IS_WINDOW(object) || g_object_get_data(object, OwnerKey))
+        return TRUE;
+    GtkWindow *window = GTK_WINDOW(object);
+    GtkWindow *owner = gtk_window_get_transient_for(window);
+    if (owner && g_object_get_data(G_OBJECT(owner), DialogsOwnerKey) &&
+        gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL && gtk_window_is_active(window))
+        FocusReturn::giveKeyboardTo(*Glib::wrap(owner));
+    return TRUE;
+}
+
 // Only a window manager hands the keyboard from window to window. Without one it follows the
 // pointer, and a window that took it would keep it from every other.
 bool windowManagerRuns(Gtk::Window &window)
@@ -74,6 +90,15 @@ void FocusReturn::attach(Gtk::Window &window, Gtk::Window *owner)
     // Replacing the data deletes the owner named before.
     g_object_set_data_full(object, OwnerKey, new Owner(owner ? owner->gobj() : nullptr),
                            deleteOwner);
+}
+
+void FocusReturn::handBackFromDialogsOver(Gtk::Window &owner)
+{
+    // One hook for the whole program, for as long as it runs.
+    static const gulong hook = g_signal_add_emission_hook(g_signal_lookup("hide", GTK_TYPE_WIDGET),
+                                                          0, onAnyHide, nullptr, nullptr);
+    static_cast<void>(hook);
+    g_object_set_data(G_OBJECT(owner.gobj()), DialogsOwnerKey, GINT_TO_POINTER(1));
 }
 
 void FocusReturn::giveKeyboardTo(Gtk::Window &window)

@@ -20,6 +20,10 @@ public:
     // of its tab order when none has it, and, where a window manager runs, the window presented
     // with the time of the event being handled.
     static void giveKeyboardTo(Gtk::Window &window);
+    // From now on, for as long as the owner lives, the dialogs of GTK's own that show over it
+    // (transient for it: the print dialog, the file chooser) hand the keyboard back to it when
+    // they close with it, as the windows attached above do.
+    static void handBackFromDialogsOver(Gtk::Window &owner);
 };
 
 } // namespace trelvane

@@ -154,6 +154,9 @@ public:
                                             .contentType = "application/octet-stream",
                                             .headers = {{"Content-Disposition",
                                                          "attachment; filename=\"file.bin\""}}});
+        server.addPage("/scegli.html",
+                       "<!DOCTYPE html><title>Scegli</title><body style='margin:0'>"
+                       "<input type='file' style='width:100%;height:100vh'></body>");
         tls.addPage("/sicura.html", "<!DOCTYPE html><title>Sicura</title><p>S</p>");
     }
 
@@ -255,6 +258,21 @@ void closeTipWindow(KeyboardFocus &t, const std::function<void(frmTip &)> &close
     ASSERT_TRUE(t.hasTheKeyboard(*t.app->tipWindow()));
     close(*t.app->tipWindow());
     ASSERT_TRUE(waitUntil([&] { return t.app->tipWindow() == nullptr; }));
+}
+
+// A dialog of GTK's own of that type, while it shows.
+Gtk::Window *gtkDialog(const char *type)
+{
+    for (Gtk::Window *window : Gtk::Window::list_toplevels()) {
+        if (G_OBJECT_TYPE_NAME(window->gobj()) == std::string(type) && window->get_mapped())
+            return window;
+    }
+    return nullptr;
+}
+
+Gtk::Window *printDialog()
+{
+    return gtkDialog("GtkPrintUnixDialog");
 }
 
 void openAbout(KeyboardFocus &t)
@@ -413,6 +431,49 @@ const WindowCase WindowCases[] = {
          ASSERT_TRUE(t.opens("LeavePageQuestion", question));
          xtest::press(XK_Escape);
          ASSERT_TRUE(waitUntil([&] { return shownWindow("LeavePageQuestion") == nullptr; }));
+     }},
+    {"PrintDialogWithEsc", Begin::AfterAClick,
+     [](KeyboardFocus &t) {
+         ASSERT_TRUE(t.hasTheKeyboard(t.browser()));
+         ASSERT_TRUE(t.typedAddressLoads("/a.html"));
+         ASSERT_TRUE(t.shows("Pagina A"));
+         // GTK's print dialog waits for its answer in a loop of its own: it is answered from
+         // there, once it has the keyboard.
+         bool hadTheKeyboard = false;
+         sigc::connection answer = Glib::signal_timeout().connect(
+             [&] {
+                 Gtk::Window *dialog = printDialog();
+                 if (!dialog || !dialog->is_active())
+                     return true;
+                 hadTheKeyboard = true;
+                 xtest::press(XK_Escape);
+                 return false;
+             },
+             20);
+         xtest::press(XK_p, {XK_Control_L});
+         const bool closed = waitUntil([&] { return hadTheKeyboard && !printDialog(); });
+         answer.disconnect();
+         ASSERT_TRUE(closed) << "the print dialog "
+                             << (hadTheKeyboard
+                                     ? "did not close"
+                                     : "did not get the keyboard: " + focusedWindow() + " has it");
+     }},
+    {"FileChooserWithEsc", Begin::AfterAClick,
+     [](KeyboardFocus &t) {
+         ASSERT_TRUE(t.hasTheKeyboard(t.browser()));
+         ASSERT_TRUE(t.typedAddressLoads("/scegli.html"));
+         ASSERT_TRUE(t.shows("Scegli"));
+         // The page is one file field: a click on it asks for a file.
+         Gtk::Window *chooser = nullptr;
+         ASSERT_TRUE(waitUntil([&] {
+             if ((chooser = gtkDialog("GtkFileChooserDialog")))
+                 return true;
+             return clicked(t.browser().brwWebBrowser.widget()) &&
+                    waitUntil([&] { return (chooser = gtkDialog("GtkFileChooserDialog")); }, 1s);
+         }));
+         ASSERT_TRUE(t.hasTheKeyboard(*chooser));
+         xtest::press(XK_Escape);
+         ASSERT_TRUE(waitUntil([&] { return gtkDialog("GtkFileChooserDialog") == nullptr; }));
      }},
     {"DownloadWindowWithAltF4", Begin::AfterAClick,
      [](KeyboardFocus &t) {
