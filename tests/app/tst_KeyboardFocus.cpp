@@ -157,6 +157,8 @@ public:
         server.addPage("/scegli.html",
                        "<!DOCTYPE html><title>Scegli</title><body style='margin:0'>"
                        "<input type='file' style='width:100%;height:100vh'></body>");
+        server.addPage("/ferma.html", "<!DOCTYPE html><title>Ferma</title><script>"
+                                      "onload = () => { for (;;) {} };</script>");
         tls.addPage("/sicura.html", "<!DOCTYPE html><title>Sicura</title><p>S</p>");
     }
 
@@ -474,6 +476,25 @@ const WindowCase WindowCases[] = {
          ASSERT_TRUE(t.hasTheKeyboard(*chooser));
          xtest::press(XK_Escape);
          ASSERT_TRUE(waitUntil([&] { return gtkDialog("GtkFileChooserDialog") == nullptr; }));
+     }},
+    {"NotRespondingQuestionWithInterrompi", Begin::AfterAClick,
+     [](KeyboardFocus &t) {
+         ASSERT_TRUE(t.hasTheKeyboard(t.browser()));
+         ASSERT_TRUE(t.typedAddressLoads("/ferma.html"));
+         // Enter handed the keyboard to the page, which never takes the key typed into it.
+         Gtk::Window *question = nullptr;
+         ASSERT_TRUE(waitUntil(
+             [&] {
+                 if ((question = shownWindow("NotRespondingQuestion")))
+                     return true;
+                 xtest::type("a");
+                 return waitUntil([&] { return (question = shownWindow("NotRespondingQuestion")); },
+                                  5s);
+             },
+             40s));
+         ASSERT_TRUE(t.hasTheKeyboard(*question));
+         xtest::press(XK_i, {XK_Alt_L});
+         ASSERT_TRUE(t.shows("La pagina è stata interrotta"));
      }},
     {"DownloadWindowWithAltF4", Begin::AfterAClick,
      [](KeyboardFocus &t) {
