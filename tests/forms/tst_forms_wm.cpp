@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/dialog.h>
 
 #include <chrono>
 
@@ -112,6 +113,26 @@ TEST(FocusReturnUnderWindowManager, AWindowThatClosesWithTheKeyboardHandsItBackW
     ASSERT_TRUE(showAndWait(tip));
     ASSERT_TRUE(hasTheKeyboard(tip));
     tip.hide();
+    EXPECT_TRUE(hasTheKeyboard(owner));
+    EXPECT_EQ(owner.get_focus(), &owner.second);
+}
+
+TEST(FocusReturnUnderWindowManager, ADialogOfGtksOwnOverTheOwnerHandsTheKeyboardBack)
+{
+    ASSERT_TRUE(waitForWindowManager());
+    OwnerWindow owner;
+    FocusReturn::handBackFromDialogsOver(owner);
+    ASSERT_TRUE(showAndWait(owner));
+    FocusReturn::giveKeyboardTo(owner);
+    ASSERT_TRUE(hasTheKeyboard(owner));
+    owner.second.grab_focus();
+    // Transient for it and attached to nothing, as GTK's print dialog.
+    Gtk::Dialog dialog;
+    dialog.set_default_size(200, 100);
+    dialog.set_transient_for(owner);
+    ASSERT_TRUE(showAndWait(dialog));
+    ASSERT_TRUE(hasTheKeyboard(dialog));
+    dialog.hide();
     EXPECT_TRUE(hasTheKeyboard(owner));
     EXPECT_EQ(owner.get_focus(), &owner.second);
 }
