@@ -324,7 +324,12 @@ TEST(frmBrowser, MouseWheelOverTheBoxDoesNothing)
 {
     BrowserWindow w;
     ASSERT_TRUE(w.load());
-    w.addEntries({"http://a/", "http://b/"});
+    // Two loads leave the second address selected in the list, where a wheel that got through
+    // would step to the first.
+    w.browser.completeLoad("http://a/", "A");
+    w.browser.completeLoad("http://b/", "B");
+    ASSERT_EQ(w.box().get_active_row_number(), 0);
+    w.browser.calls.clear();
     GtkWidget *arrow = arrowButton(w.box());
     ASSERT_NE(arrow, nullptr);
     for (GtkWidget *over : {arrow, GTK_WIDGET(w.entry().gobj())})
@@ -333,8 +338,9 @@ TEST(frmBrowser, MouseWheelOverTheBoxDoesNothing)
             scrollOver(over, direction);
     BrowserWindow::runFor(30ms);
     EXPECT_TRUE(w.browser.calls.empty());
-    EXPECT_FALSE(w.timer().enabled());
-    EXPECT_EQ(w.box().get_entry_text(), "Combo1");
+    EXPECT_EQ(w.box().get_active_row_number(), 0);
+    EXPECT_EQ(w.box().get_entry_text(), "http://b/");
+    EXPECT_EQ(w.entries(), (Strings{"http://b/", "http://a/"}));
 }
 
 TEST(frmBrowser, NavigateFailureFromEnterIsSkipped)
@@ -675,6 +681,23 @@ TEST(frmBrowser, LoadEndKeepsWhatTheUserIsTyping)
     // With the keyboard on the page, the next load end shows its address in the box.
     w.browser.completeLoad("http://c/", "C");
     EXPECT_EQ(w.box().get_entry_text(), "http://c/");
+}
+
+// Text typed and left, the keyboard gone to the page, is no longer being typed: the next load's
+// end shows where it led.
+TEST(frmBrowser, LoadEndReplacesWhatWasTypedOnceTheKeyboardHasLeftTheBox)
+{
+    BrowserWindow w;
+    ASSERT_TRUE(w.load());
+    w.browser.completeLoad("http://a/", "A");
+    w.key(GDK_KEY_i, GDK_MOD1_MASK);
+    ASSERT_TRUE(w.entry().is_focus());
+    w.type("abc");
+    w.key(GDK_KEY_Tab);
+    ASSERT_FALSE(w.entry().is_focus());
+    w.browser.completeLoad("http://b/", "B");
+    EXPECT_EQ(w.box().get_entry_text(), "http://b/");
+    EXPECT_TRUE(w.browser.navigations().empty());
 }
 
 TEST(frmBrowser, LoadEndReplacesTextTheUserHasNotChanged)
