@@ -113,11 +113,13 @@ void PageLoad::request(const PageRequest &asked)
         if (request.sameDocument && (Busy() || waitsForEngine()))
             request.sameDocument = false;
         // Reloading while an address asked for has not shown yet asks for it again: the engine
-        // would reload the page shown before it.
+        // would reload the page shown before it, or the start-up document when nothing of the
+        // user's has shown yet.
         const bool reload = request.kind == PageRequest::Kind::Reload ||
                             request.kind == PageRequest::Kind::ReloadBypassingCache;
         if (reload && m_request && m_request->kind == PageRequest::Kind::Address &&
-            (m_waiting || m_state == State::Asked || m_state == State::Loading)) {
+            (m_waiting || m_state == State::Asked || m_state == State::Loading ||
+             !m_committedSomething)) {
             request = *m_request;
             request.sameDocument = false;
         }

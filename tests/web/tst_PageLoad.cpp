@@ -274,6 +274,13 @@ INSTANTIATE_TEST_SUITE_P(Table, PageLoadSequences, ::testing::Values(
     Sequence{"ReloadBeforeTheAddressAskedForHasShownAsksForItAgain",
         {"startup", "request http://a/", "reload", "finished", "reload", "started", "reload"},
         true, "http://a/", {"start http://a/", "start http://a/", "start http://a/"}},
+    // Seen on a busy machine: the first address stopped before it showed anything leaves the
+    // start-up document in the view, which the engine's reload would show.
+    Sequence{"ReloadAfterTheFirstAddressWasStoppedAsksForItAgain",
+        {"startup", "started", "committed about:blank", "finished", "request http://a/",
+         "started", "stop", "failed cancelled loading", "finished", "uri about:blank", "reload",
+         "started", "committed http://a/", "finished"},
+        false, "http://a/", {"start http://a/", "stop", "load ended", "load ended", "start http://a/", "load ended", "completed http://a/"}},
     Sequence{"PagesOwnLoadIsBusyUntilItEnds",
         {"request http://a/", "started", "committed http://a/", "finished", "started"},
         true, "http://a/", {"start http://a/", "load ended", "completed http://a/"}},
