@@ -88,11 +88,12 @@ std::string PageLoad::describe() const
                        " request=" + request(m_request) + " waiting=" + request(m_waiting) +
                        " stayed=" + (m_stayedOn ? *m_stayedOn : "-") + " last=" + m_lastPageUri +
                        " dialogs=" + std::to_string(m_dialogsWhileAsked) +
-                       " earlier=" + std::to_string(m_earlierLoads) + " flags=";
+                       " earlier=" + std::to_string(m_earlierLoads) +
+                       " retries=" + std::to_string(m_connectionRetries) + " flags=";
     for (const bool value :
          {m_engineLoading, m_earlierEndToCome, m_startDue, m_startupStopped, m_ownPageStarted,
-          m_responding, m_loadFailed, m_retriedConnection, m_leaveAgreed, m_ownPageBusy,
-          m_ownPageIsError, m_hasPage, m_committedSomething, m_showStoppedPage})
+          m_responding, m_loadFailed, m_leaveAgreed, m_ownPageBusy, m_ownPageIsError, m_hasPage,
+          m_committedSomething, m_showStoppedPage})
         text += flag(value);
     return text;
 }
@@ -125,7 +126,7 @@ void PageLoad::request(const PageRequest &asked)
         }
         m_hasPage = true;
         m_leaveAgreed = false;
-        m_retriedConnection = false;
+        m_connectionRetries = 0;
         m_dialogsWhileAsked = 0;
         // What loads now would take the place of the request: it waits until that is there.
         if (waitsForEngine()) {
@@ -383,8 +384,8 @@ void PageLoad::failed(Failure failure, const std::string &uri, bool engineLoadin
         case Failure::Download:
             return;
         case Failure::ConnectionCancelled:
-            if (!m_retriedConnection && m_request) {
-                m_retriedConnection = true;
+            if (m_connectionRetries < ConnectionRetries && m_request) {
+                ++m_connectionRetries;
                 PageRequest again = *m_request;
                 again.sameDocument = false;
                 send(again);

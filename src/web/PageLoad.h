@@ -86,7 +86,8 @@ public:
         // The response went to a download.
         Download,
         // The engine gave up a connection as cancelled while nobody had cancelled it: on a busy
-        // machine its network process now and then does so with a TLS handshake.
+        // machine its network process now and then does so with a TLS handshake, most often
+        // on the first load after it started, and now and then twice in a row.
         ConnectionCancelled,
         // Anything else: our page says what.
         Error,
@@ -95,6 +96,8 @@ public:
     // A page that asks for dialogs while a request waits for it to let go holds the request;
     // this many dialogs and the process is ended so that the request can go on.
     static constexpr int DialogsThatHoldARequest = 20;
+    // A connection given up is asked for again this many times before our page says so.
+    static constexpr int ConnectionRetries = 3;
 
     explicit PageLoad(Engine &engine);
     PageLoad(const PageLoad &) = delete;
@@ -177,7 +180,7 @@ private:
     std::optional<PageRequest> m_waiting;
     // The load under way has failed: its end shows no page of the user's.
     bool m_loadFailed = false;
-    bool m_retriedConnection = false;
+    int m_connectionRetries = 0;
     // The user has agreed to leave the page for the request under way.
     bool m_leaveAgreed = false;
     int m_dialogsWhileAsked = 0;

@@ -468,7 +468,8 @@ void WebKitBrowser::loadFailed(const char *uri, const GError *error)
     else if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
         failure = PageLoad::Failure::ConnectionCancelled;
     const std::string address = uri ? uri : "";
-    if (failure == PageLoad::Failure::Error)
+    // Our page, when one follows, tells of this load's failure, never of an earlier one's.
+    if (failure == PageLoad::Failure::Error || failure == PageLoad::Failure::ConnectionCancelled)
         m_failure = {address, ErrorPages::classify(error), false, 0, {}};
     m_page.failed(failure, address, webkit_web_view_is_loading(m_view));
 }
