@@ -64,9 +64,65 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"unknownTypeKept", R"("U"=hex(ab):01)", "u", 0xab, "\x01"},
         ValueCase{"regedit4ExpandableText", R"("E"=hex(2):25,41,25,00)", "e", RegExpandSz,
                   "%A%\0"s},
+        ValueCase{"regedit4ExpandableTextIn1252", R"("E"=hex(2):25,e8,25,00)", "e", RegExpandSz,
+                  "%\xC3\xA8%\0"s},
         ValueCase{"blanksAround", R"(  "S" = "x"  )", "s", RegSz, "x\0"s},
         ValueCase{"nameFolded", R"("ÀBC"="x")", "àbc", RegSz, "x\0"s}),
     [](const testing::TestParamInfo<ValueCase> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// A line of a file of the registry editor's version 5, which Windows writes in UTF-16: its
+// texts in hexadecimal are UTF-16 too, and reach the caller in the system's code page.
+struct Version5Case {
+    const char *name;
+    std::u16string line;
+    std::string valueName;
+    std::uint32_t type;
+    std::string data;
+};
+
+class Version5Values : public testing::TestWithParam<Version5Case> {};
+
+} // namespace
+
+TEST_P(Version5Values, lineGivesTypeAndData)
+{
+    const Version5Case &c = GetParam();
+    const auto keys = RegFileParser::parse(utf16(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                                                 u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Prova]\r\n" +
+                                                 c.line + u"\r\n"));
+    const auto value = keys.value(Key, c.valueName);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->type, c.type);
+    EXPECT_EQ(value->data, c.data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Version5Values,
+    testing::Values(
+        Version5Case{"text", u"\"T\"=\"perch\u00e9 \u20ac\"", "t", RegSz,
+                     "perch\xC3\xA9 \xE2\x82\xAC\0"s},
+        Version5Case{"defaultValue", u"@=\"d\"", "", RegSz, "d\0"s},
+        Version5Case{"dword", u"\"N\"=dword:0000002a", "n", RegDword, "\x2a\0\0\0"s},
+        Version5Case{"binary", u"\"B\"=hex:01,ff,00", "b", RegBinary, "\x01\xFF\0"s},
+        Version5Case{"none", u"\"Z\"=hex(0):", "z", 0, ""},
+        Version5Case{"textInHex", u"\"T\"=hex(1):61,00,e8,00,00,00", "t", RegSz, "a\xC3\xA8\0"s},
+        Version5Case{
+            "expandableText",
+            u"\"E\"=hex(2):25,00,53,00,79,00,73,00,74,00,65,00,6d,00,52,00,6f,00,6f,00,\\\r\n"
+            u"  74,00,25,00,5c,00,e8,00,00,00",
+            "e", RegExpandSz, "%SystemRoot%\\\xC3\xA8\0"s},
+        Version5Case{"binaryByType", u"\"B\"=hex(3):01,02", "b", RegBinary, "\x01\x02"},
+        Version5Case{"dwordByType", u"\"N\"=hex(4):2a,00,00,00", "n", RegDword, "\x2a\0\0\0"s},
+        Version5Case{"dwordBigEndian", u"\"N\"=hex(5):00,00,00,2a", "n", 5, "\0\0\0\x2a"s},
+        Version5Case{"link", u"\"L\"=hex(6):5c,00", "l", 6, "\x5c\0"s},
+        Version5Case{"multiText", u"\"M\"=hex(7):61,00,00,00,e8,00,00,00,00,00", "m", RegMultiSz,
+                     "a\0\xC3\xA8\0\0"s},
+        Version5Case{"resourceList", u"\"R\"=hex(8):01", "r", 8, "\x01"},
+        Version5Case{"qword", u"\"Q\"=hex(b):2a,00,00,00,00,00,00,00", "q", 0xb,
+                     "\x2a\0\0\0\0\0\0\0"s}),
+    [](const testing::TestParamInfo<Version5Case> &info) { return std::string(info.param.name); });
 
 TEST(RegFileParser, keysAboveExistAndDelete)
 {
