@@ -1,4 +1,5 @@
 #include "BrowserFixture.h"
+#include "KeyInput.h"
 #include "PageDialogs.h"
 #include "TestTlsServer.h"
 
@@ -88,6 +89,36 @@ TEST_F(TlsErrorsTest, CertificateIsAcceptedOnlyAfterConfirmationAndOnlyThatOne)
     browser().Navigate(other.url("/b.html"));
     ASSERT_TRUE(shows("Connessione non sicura"));
     EXPECT_EQ(other.requests("/b.html"), 0);
+}
+
+// Enter and Esc, typed into the question as it comes, leave the certificate refused: the
+// address is still refused afterwards.
+TEST_F(TlsErrorsTest, EnterAndEscOnTheQuestionLeaveTheCertificateRefused)
+{
+    TestTlsServer tls;
+    tls.addPage("/a.html", "<title>Sicura</title>");
+    browser().Navigate(tls.url("/a.html"));
+    ASSERT_TRUE(shows("Connessione non sicura"));
+
+    for (const guint key : {GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_Escape}) {
+        pressOurButton();
+        Gtk::Dialog *question = waitForDialog("certificateQuestion");
+        ASSERT_NE(question, nullptr);
+        giveFocus(*question);
+        pressKeyAndDrain(*question, key);
+        ASSERT_TRUE(waitUntil([&] { return !question->get_visible(); })) << gdk_keyval_name(key);
+        ASSERT_TRUE(settles());
+        EXPECT_EQ(browser().LocationName(), "Connessione non sicura") << gdk_keyval_name(key);
+
+        events.clear();
+        browser().Navigate(tls.url("/a.html"));
+        ASSERT_TRUE(waitUntil([&] {
+            return std::find(events.begin(), events.end(),
+                             "NavigateComplete " + tls.url("/a.html")) != events.end();
+        }));
+        EXPECT_TRUE(shows("Connessione non sicura")) << gdk_keyval_name(key);
+        EXPECT_EQ(tls.requests("/a.html"), 0) << gdk_keyval_name(key);
+    }
 }
 
 TEST_F(TlsErrorsTest, QuestionGoesWithTheControl)
