@@ -11,6 +11,9 @@
 
 #include "FindWidget.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <list>
 
 using namespace trelvane;
@@ -342,6 +345,21 @@ private:
     int m_port = 0;
 };
 
+// The credentials the program hands the engine, as it creates them: the test links with
+// --wrap=webkit_credential_new, so every one passes here on its way to the engine.
+std::vector<WebKitCredentialPersistence> credentialsCreated;
+
+extern "C" WebKitCredential *__real_webkit_credential_new(const gchar *username,
+                                                          const gchar *password,
+                                                          WebKitCredentialPersistence persistence);
+extern "C" WebKitCredential *__wrap_webkit_credential_new(const gchar *username,
+                                                          const gchar *password,
+                                                          WebKitCredentialPersistence persistence)
+{
+    credentialsCreated.push_back(persistence);
+    return __real_webkit_credential_new(username, password, persistence);
+}
+
 class AuthenticationTest : public PageRequestsTest {
 protected:
     Gtk::Dialog *asked()
@@ -486,6 +504,40 @@ TEST_P(CancelTest, CancelledLoadEndsWithoutThePage)
 
 INSTANTIATE_TEST_SUITE_P(Answers, CancelTest, ::testing::ValuesIn(cancelCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A login is kept for the session: the engine is told so, and nothing of it reaches the files of
+// the data folders (the test's home holds them all).
+TEST_F(AuthenticationTest, NothingOfALoginReachesTheDisk)
+{
+    credentialsCreated.clear();
+    browser().Navigate(guarded.url("/riservata.html"));
+    Gtk::Dialog *dialog = asked();
+    ASSERT_NE(dialog, nullptr);
+    fill(*dialog, "utente", "segreto");
+    ASSERT_TRUE(press(*dialog, "Accedi"));
+    ASSERT_TRUE(shows("Riservata"));
+    EXPECT_EQ(credentialsCreated, (std::vector<WebKitCredentialPersistence>{
+                                      WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION}));
+
+    // A later load: what the engine writes of the login is written by its end.
+    load("/plain.html", "Semplice");
+    const char *home = g_getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    int files = 0;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(
+             home, std::filesystem::directory_options::skip_permission_denied)) {
+        if (!entry.is_regular_file())
+            continue;
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string content{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(content.find("segreto"), std::string::npos) << entry.path();
+        EXPECT_EQ(content.find("dXRlbnRlOnNlZ3JldG8"), std::string::npos) << entry.path();
+        EXPECT_EQ(content.find(std::string("s\0e\0g\0r\0e\0t\0o", 13)), std::string::npos)
+            << entry.path();
+    }
+    EXPECT_GT(files, 0) << "the engine wrote nothing under " << home;
+}
 
 TEST_F(AuthenticationTest, StoppedLoadTakesTheQuestionAway)
 {
