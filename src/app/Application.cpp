@@ -79,6 +79,17 @@ int Application::main(int argc, char *argv[])
     g_set_prgname("trelvane");
     // Window positions and the taskbar state are X11 matters: on Wayland, run through XWayland.
     gdk_set_allowed_backends("x11");
+    // Without a display GTK would end the process itself, in English.
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char *display = gdk_get_display_arg_name();
+        if (!display)
+            display = g_getenv("DISPLAY");
+        if (display && *display)
+            std::fprintf(stderr, "trelvane: impossibile aprire il display «%s»\n", display);
+        else
+            std::fputs("trelvane: nessun display: la variabile DISPLAY non è impostata\n", stderr);
+        return 1;
+    }
     // The icons are compiled in under the application's resource path, which GTK adds to the
     // icon theme: the same icon by name from the build folder as once installed.
     trelvane_icons_register_resource();

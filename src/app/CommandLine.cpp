@@ -61,7 +61,8 @@ std::string CommandLine::usage()
            "      --version  mostra la versione ed esce\n"
            "      --         ciò che segue è l'indirizzo, anche se comincia con «-»\n"
            "\n"
-           "Stato di uscita: 0 se tutto va bene, 2 se gli argomenti non sono validi.\n";
+           "Stato di uscita: 0 se tutto va bene, 1 se l'avvio non riesce, 2 se gli argomenti\n"
+           "non sono validi.\n";
 }
 
 CommandLine CommandLine::parse(int argc, const char *const argv[],

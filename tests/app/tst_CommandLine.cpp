@@ -197,7 +197,7 @@ struct ProgramRun {
     std::string err;
 };
 
-ProgramRun runTrelvane(const std::vector<std::string> &arguments)
+ProgramRun runTrelvane(const std::vector<std::string> &arguments, const char *display = nullptr)
 {
     std::vector<char *> argv{const_cast<char *>(TRELVANE_EXECUTABLE)};
     for (const std::string &argument : arguments)
@@ -206,6 +206,8 @@ ProgramRun runTrelvane(const std::vector<std::string> &arguments)
     char **environment = g_get_environ();
     environment = g_environ_unsetenv(environment, "DISPLAY");
     environment = g_environ_unsetenv(environment, "WAYLAND_DISPLAY");
+    if (display)
+        environment = g_environ_setenv(environment, "DISPLAY", display, TRUE);
     gchar *out = nullptr;
     gchar *err = nullptr;
     int wait = 0;
@@ -258,6 +260,21 @@ TEST(TrelvaneProgram, twoAddressesAreAUsageError)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "trelvane: un indirizzo alla volta: «a.example.org» e «b.example.org»\n"
                        "Per ulteriori informazioni usare «trelvane --help».\n");
+}
+
+// A start that fails says why in Italian and ends with a status that is not 0.
+TEST(TrelvaneProgram, displayThatCannotBeOpenedIsAFailedStart)
+{
+    // No X server listens there: display numbers stop far below.
+    const ProgramRun shut = runTrelvane({}, ":64999");
+    EXPECT_EQ(shut.status, 1);
+    EXPECT_EQ(shut.out, "");
+    EXPECT_EQ(shut.err, "trelvane: impossibile aprire il display «:64999»\n");
+
+    const ProgramRun none = runTrelvane({"example.org"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "trelvane: nessun display: la variabile DISPLAY non è impostata\n");
 }
 
 } // namespace

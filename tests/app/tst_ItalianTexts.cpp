@@ -338,7 +338,8 @@ TEST(ItalianTexts, EveryTextOfOursAsItStandsAndInOneVoice)
           "      --version  mostra la versione ed esce\n"
           "      --         ciò che segue è l'indirizzo, anche se comincia con «-»\n"
           "\n"
-          "Stato di uscita: 0 se tutto va bene, 2 se gli argomenti non sono validi.\n"}});
+          "Stato di uscita: 0 se tutto va bene, 1 se l'avvio non riesce, 2 se gli argomenti\n"
+          "non sono validi.\n"}});
 
     Row connection{"connection icon's tooltips", {}, {}};
     for (const ConnectionSecurity security :
