@@ -40,6 +40,25 @@ std::string startAddress(const std::string &argument, const std::string &current
     return argument;
 }
 
+// A folder opens neither as a page nor as a file: the argument is refused rather than read as
+// an address (a relative name that is no file would become a host or words to search).
+bool namesAFolder(const std::string &argument, const std::string &currentDirectory)
+{
+    namespace fs = std::filesystem;
+    if (argument.empty() || argument.front() == '~' || argument.find("://") != std::string::npos)
+        return false;
+    std::error_code error;
+    fs::path path(argument);
+    if (path.is_relative()) {
+        const fs::path base =
+            currentDirectory.empty() ? fs::current_path(error) : fs::path(currentDirectory);
+        if (error)
+            return false;
+        path = base / path;
+    }
+    return fs::is_directory(path, error);
+}
+
 } // namespace
 
 std::string CommandLine::version()
@@ -104,6 +123,8 @@ CommandLine CommandLine::parse(const std::vector<std::string> &arguments,
         haveAddress = true;
         given = argument;
     }
+    if (haveAddress && namesAFolder(given, currentDirectory))
+        return failure("«" + given + "» è una cartella, non un file");
     if (haveAddress)
         result.address = startAddress(given, currentDirectory);
     return result;

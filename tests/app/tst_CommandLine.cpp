@@ -161,6 +161,30 @@ INSTANTIATE_TEST_SUITE_P(
              2,
              "",
              "trelvane: un indirizzo alla volta: «a.example.org» e «b.example.org»\n" + HelpHint},
+        Case{"relativeFolder",
+             {"cartella"},
+             Action::Error,
+             2,
+             "",
+             "trelvane: «cartella» è una cartella, non un file\n" + HelpHint},
+        Case{"explicitRelativeFolder",
+             {"./cartella/"},
+             Action::Error,
+             2,
+             "",
+             "trelvane: «./cartella/» è una cartella, non un file\n" + HelpHint},
+        Case{"currentFolder",
+             {"."},
+             Action::Error,
+             2,
+             "",
+             "trelvane: «.» è una cartella, non un file\n" + HelpHint},
+        Case{"folderAfterDashDash",
+             {"--", "cartella"},
+             Action::Error,
+             2,
+             "",
+             "trelvane: «cartella» è una cartella, non un file\n" + HelpHint},
         Case{"dashDashThenDashAddress",
              {"--", "-strana.html"},
              Action::Run,
@@ -181,6 +205,24 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "trelvane: un indirizzo alla volta: «-a» e «-b»\n" + HelpHint}),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+TEST(CommandLine, absoluteFolderIsNoFile)
+{
+    TempDir dir;
+    dir.write("dentro/pagina.html", "<title>Pagina</title>");
+    const std::string folder = dir.path() + "/dentro";
+    const CommandLine result = CommandLine::parse(std::vector<std::string>{folder}, "/");
+    EXPECT_EQ(result.action, Action::Error);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.address, "");
+    EXPECT_EQ(result.message,
+              "trelvane: «" + folder + "» è una cartella, non un file\n" + HelpHint);
+    // A file in it still opens, and an address that names the folder is the engine's.
+    EXPECT_EQ(CommandLine::parse(std::vector<std::string>{folder + "/pagina.html"}, "/").address,
+              folder + "/pagina.html");
+    EXPECT_EQ(CommandLine::parse(std::vector<std::string>{"file://" + folder}, "/").action,
+              Action::Run);
+}
 
 TEST(CommandLine, argvSkipsTheProgramName)
 {
@@ -275,6 +317,17 @@ TEST(TrelvaneProgram, displayThatCannotBeOpenedIsAFailedStart)
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(none.err, "trelvane: nessun display: la variabile DISPLAY non è impostata\n");
+}
+
+TEST(TrelvaneProgram, folderIsAUsageError)
+{
+    TempDir dir;
+    dir.write("dentro/pagina.html", "<title>Pagina</title>");
+    const ProgramRun run = runTrelvane({dir.path() + "/dentro"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "trelvane: «" + dir.path() + "/dentro» è una cartella, non un file\n" + HelpHint);
 }
 
 } // namespace

@@ -323,10 +323,12 @@ TEST(ItalianTexts, EveryTextOfOursAsItStandsAndInOneVoice)
     };
     rows.push_back(
         {"command line",
-         {message({"--foo"}), message({"a", "b"}), message({"--help"})},
+         {message({"--foo"}), message({"a", "b"}), message({"/"}), message({"--help"})},
          {"trelvane: opzione sconosciuta: «--foo»\n"
           "Per ulteriori informazioni usare «trelvane --help».\n",
           "trelvane: un indirizzo alla volta: «a» e «b»\n"
+          "Per ulteriori informazioni usare «trelvane --help».\n",
+          "trelvane: «/» è una cartella, non un file\n"
           "Per ulteriori informazioni usare «trelvane --help».\n",
           "Uso: trelvane [OPZIONE]... [INDIRIZZO]\n"
           "Apre Trelvane, un piccolo browser web, e vi carica INDIRIZZO: un indirizzo web\n"
