@@ -1,3 +1,4 @@
+#include "FakeRegistry.h"
 #include "Fifo.h"
 #include "TempDir.h"
 
@@ -56,6 +57,8 @@ struct SysInfo {
     int messages = 0;
     std::vector<std::string> reports;
     std::unique_ptr<RegFileRegistry> registry;
+    // Every key the launcher opens, closed again by the end of the test.
+    std::unique_ptr<CountingRegistry> counted;
     std::unique_ptr<SysInfoLauncher> launcher;
 
     explicit SysInfo(const std::string &registryText)
@@ -64,8 +67,9 @@ struct SysInfo {
             "registry.reg", "REGEDIT4\r\n\r\n" + replaced(registryText, "$DIR", dir.path()));
         registry = std::make_unique<RegFileRegistry>(
             path, [this](const std::string &problem) { reports.push_back(problem); });
+        counted = std::make_unique<CountingRegistry>(*registry);
         launcher =
-            std::make_unique<SysInfoLauncher>(*registry, files, starter, [this] { ++messages; });
+            std::make_unique<SysInfoLauncher>(*counted, files, starter, [this] { ++messages; });
     }
     void makeFile(const std::string &name) { dir.write(name, ""); }
 };
