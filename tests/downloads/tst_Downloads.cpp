@@ -210,6 +210,8 @@ TEST_F(DownloadsTest, GoingAwayCancelsWhatRunsAndLeavesNoFile)
     ASSERT_TRUE(download);
     ASSERT_TRUE(underWay(*download));
     resetDownloads();
+    // The transfer stops: the engine closes the connection before the answer's end.
+    EXPECT_TRUE(waitUntil([&] { return server.answersCutShort("/slow") == 1; }, 10s));
     EXPECT_TRUE(waitUntil([&] { return files() == std::vector<std::string>{"lento.bin"}; }, 5s))
         << files().size();
     EXPECT_EQ(readFile(folder + "/lento.bin"), "mio");

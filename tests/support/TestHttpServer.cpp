@@ -137,6 +137,12 @@ std::string TestHttpServer::typed(const std::string &path) const
     return "127.0.0.1:" + std::to_string(m_port) + path;
 }
 
+int TestHttpServer::answersCutShort(const std::string &path) const
+{
+    std::lock_guard lock(m_mutex);
+    return int(std::count(m_cutShort.begin(), m_cutShort.end(), path));
+}
+
 int TestHttpServer::requests(const std::string &path) const
 {
     std::lock_guard lock(m_mutex);
@@ -215,6 +221,14 @@ void TestHttpServer::serve(int fd)
         page->body = "<!DOCTYPE html><title>404</title><p>Not found</p>";
     }
 
+    // The client closed the connection before the whole answer was out.
+    bool cutShort = false;
+    const auto sendPart = [&](int socket, const char *data, std::size_t size) {
+        if (sendAll(socket, data, size))
+            return true;
+        cutShort = true;
+        return false;
+    };
     if (request && (page->delay.count() == 0 || pause(page->delay))) {
         std::string answer =
             "HTTP/1.1 " + std::to_string(page->status) + " " + reasonFor(page->status) + "\r\n";
@@ -233,30 +247,34 @@ void TestHttpServer::serve(int fd)
         const bool bodyToo = request->method != "HEAD";
         if (page->chunked && bodyToo) {
             const std::size_t piece = page->chunkSize ? page->chunkSize : page->body.size();
-            bool sent = sendAll(fd, answer.data(), answer.size());
+            bool sent = sendPart(fd, answer.data(), answer.size());
             for (std::size_t at = 0; sent && at < page->body.size(); at += piece) {
                 const std::size_t size = std::min(piece, page->body.size() - at);
                 char length[32];
                 std::snprintf(length, sizeof length, "%zx\r\n", size);
-                sent = sendAll(fd, length, std::strlen(length)) &&
-                       sendAll(fd, page->body.data() + at, size) && sendAll(fd, "\r\n", 2) &&
+                sent = sendPart(fd, length, std::strlen(length)) &&
+                       sendPart(fd, page->body.data() + at, size) && sendPart(fd, "\r\n", 2) &&
                        (at + size == page->body.size() || pause(page->chunkInterval));
             }
             if (sent && !page->closeBeforeLastChunk)
-                sendAll(fd, "0\r\n\r\n", 5);
+                sendPart(fd, "0\r\n\r\n", 5);
         } else if (page->chunkSize == 0 || !bodyToo) {
             if (bodyToo)
                 answer += page->body;
-            sendAll(fd, answer.data(), answer.size());
-        } else if (sendAll(fd, answer.data(), answer.size())) {
+            sendPart(fd, answer.data(), answer.size());
+        } else if (sendPart(fd, answer.data(), answer.size())) {
             for (std::size_t at = 0; at < page->body.size(); at += page->chunkSize) {
                 const std::size_t size = std::min(page->chunkSize, page->body.size() - at);
-                if (!sendAll(fd, page->body.data() + at, size))
+                if (!sendPart(fd, page->body.data() + at, size))
                     break;
                 if (at + size < page->body.size() && !pause(page->chunkInterval))
                     break;
             }
         }
+    }
+    if (cutShort) {
+        std::lock_guard lock(m_mutex);
+        m_cutShort.push_back(request->path);
     }
     shutdown(fd, SHUT_WR);
     // Let the client read the answer before the socket closes.

@@ -83,6 +83,9 @@ public:
 
     // How many requests came for a path (the query is ignored).
     int requests(const std::string &path) const;
+    // How many answers for a path the client cut short, closing the connection before their
+    // end (the query is ignored).
+    int answersCutShort(const std::string &path) const;
     // Every request so far, in the order they were read.
     std::vector<Request> requestLog() const;
     std::optional<Request> lastRequest(const std::string &path) const;
@@ -101,6 +104,7 @@ private:
     bool m_stopping = false;
     std::map<std::string, Page> m_pages;
     std::vector<Request> m_log;
+    std::vector<std::string> m_cutShort;
     // Last: its threads use what comes before.
     std::unique_ptr<LoopbackListener> m_listener;
 };
