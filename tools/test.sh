@@ -2,6 +2,8 @@
 # Sets up, builds and runs every test headless, on X servers of its own (tools/with-x.sh):
 #  1. the suite: plain tests, widget tests, tests with the real web engine (its sandbox on)
 #     against servers on 127.0.0.1, tests under a window manager, the Windows code under Wine;
+#     run as root, the two tests of a file that cannot be read and of a folder that cannot be
+#     searched once more as a user without root's rights;
 #  2. the browser window's tests on the real engine again, on a machine made some three times
 #     slower: the tests and their web processes on one CPU beside two busy loops;
 #  3. the suite again under AddressSanitizer and UndefinedBehaviorSanitizer (the walk of the
@@ -16,9 +18,11 @@ jobs=$(nproc)
 log=$(mktemp)
 servers=$(mktemp)
 busy=()
+scratch=
 cleanup() {
     for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
     rm -f "$log" "$servers"
+    [ -z "$scratch" ] || rm -rf "$scratch"
 }
 trap cleanup EXIT
 export TRELVANE_X_SERVERS="$servers"
@@ -41,6 +45,31 @@ echo "== Test suite"
 tools/with-x.sh ctest --test-dir "${TRELVANE_BUILD_DIR:-build}" --output-on-failure \
     --no-tests=error -j "$jobs" | tee -a "$log"
 check_no_x_server_left
+
+echo "== As a user who cannot read every file"
+# Root reads every file and searches every folder, so these two tests skip as root: here they
+# run as a user without those rights, created when there is none. The user's ctest works in a
+# folder of its own, since the build folder is not its to write; the suite above has found the
+# tests already.
+if [ "$(id -u)" = 0 ]; then
+    user=${TRELVANE_TEST_USER:-trelvane-test}
+    if ! id -u "$user" >/dev/null 2>&1; then
+        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+    fi
+    scratch=$(mktemp -d)
+    printf 'subdirs("%s")\n' "$(realpath "${TRELVANE_BUILD_DIR:-build}")" \
+        >"$scratch/CTestTestfile.cmake"
+    chown -R "$user:" "$scratch"
+    setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups --reset-env \
+        env PATH="$PATH" HOME="$scratch" \
+        ctest --test-dir "$scratch" --output-on-failure --no-tests=error \
+        -R '^(KeyFileSettingsStoreTest\.unreadableFileFailsAndIsKept|SystemProgramStarterTest\.fileTestOfAPathThatCannotBeSearchedFails)$' \
+        | tee "$scratch/out" | tee -a "$log"
+    if grep -q 'Skipped' "$scratch/out"; then
+        echo "a test skipped as user $user" >&2
+        exit 1
+    fi
+fi
 
 echo "== Browser window on a slow machine"
 # Start-up, navigation, the page's questions, our own pages, link targets and the connection's
