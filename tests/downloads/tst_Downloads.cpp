@@ -134,9 +134,16 @@ TEST_F(DownloadsTest, ACancelledDownloadLeavesNoFile)
     EXPECT_FALSE(named<Gtk::Button>(*window, "btnApri").get_visible());
     EXPECT_TRUE(waitUntil([&] { return files().empty(); }, 5s))
         << files().size() << " files, the first " << files().front();
-    // And it stays so.
-    waitUntil([] { return false; }, 500ms);
-    EXPECT_EQ(files(), std::vector<std::string>{});
+    // And it stays so: once the transfer has stopped, a later download has come and gone.
+    EXPECT_TRUE(waitUntil([&] { return server.answersCutShort("/slow") == 1; }, 10s));
+    server.addPage("/after", attachment("dopo", "attachment; filename=\"dopo.txt\""));
+    browser().Navigate(server.typed("/after"));
+    Download *after = nth(1);
+    ASSERT_TRUE(after);
+    ASSERT_TRUE(ends(*after, Download::State::Finished)) << after->failure();
+    EXPECT_EQ(files(), std::vector<std::string>{"dopo.txt"});
+    // The folder is the whole program's.
+    std::filesystem::remove(folder + "/dopo.txt");
 }
 
 TEST_F(DownloadsTest, AFailedDownloadLeavesNoFile)

@@ -451,6 +451,17 @@ TEST(frmTip, TabOrder)
     }
 }
 
+// A key after those pressed, whose effect comes as late as theirs could: GTK clicks a button
+// pressed from the keyboard a moment after the key, so once the check box pressed last has
+// changed, a button that any earlier key pressed would have been clicked too.
+void pressTheCheckBoxLast(TipWindow &w)
+{
+    const bool checked = w.check().get_active();
+    w.check().grab_focus();
+    pressKeyAndDrain(*w.form, GDK_KEY_space);
+    EXPECT_TRUE(waitUntil([&] { return w.check().get_active() != checked; }));
+}
+
 TEST(frmTip, AccessKeys)
 {
     TipWindow w;
@@ -467,7 +478,8 @@ TEST(frmTip, AccessKeys)
     w.check().grab_focus();
     pressKeyAndDrain(*w.form, GDK_KEY_x, GDK_MOD1_MASK);
     EXPECT_EQ(w.form->get_focus(), &w.button("cmdOK"));
-    EXPECT_FALSE(waitUntil([&] { return !w.form->get_visible(); }, std::chrono::milliseconds(500)));
+    pressTheCheckBoxLast(w);
+    EXPECT_TRUE(w.form->get_visible());
     EXPECT_EQ(w.tipText().caption(), "Premete &X && poi Invio");
     EXPECT_EQ(std::string(w.tipText().get_text()), "Premete X & poi Invio");
 }
@@ -498,7 +510,8 @@ TEST(frmTip, TipCannotCloseTheWindowThroughAnAccessKey)
     ASSERT_TRUE(w.loadAndShow());
     for (const guint key : {GDK_KEY_o, GDK_KEY_s, GDK_KEY_m, GDK_KEY_s})
         pressKeyAndDrain(*w.form, key, GDK_MOD1_MASK);
-    EXPECT_FALSE(waitUntil([&] { return !w.form->get_visible(); }, std::chrono::milliseconds(500)));
+    pressTheCheckBoxLast(w);
+    EXPECT_TRUE(w.form->get_visible());
     EXPECT_EQ(w.tipText().caption(), "&O &S &M");
 }
 
