@@ -1,6 +1,7 @@
 #include "BrowserFixture.h"
 #include "KeyInput.h"
 #include "PageDialogs.h"
+#include "TestHttpServer.h"
 #include "TestTlsServer.h"
 
 #include <algorithm>
@@ -119,6 +120,31 @@ TEST_F(TlsErrorsTest, EnterAndEscOnTheQuestionLeaveTheCertificateRefused)
         EXPECT_TRUE(shows("Connessione non sicura")) << gdk_keyval_name(key);
         EXPECT_EQ(tls.requests("/a.html"), 0) << gdk_keyval_name(key);
     }
+}
+
+TEST_F(TlsErrorsTest, QuestionOfAPageLeftLeavesTheCertificateRefused)
+{
+    TestTlsServer tls;
+    tls.addPage("/a.html", "<title>Sicura</title>");
+    TestHttpServer plain;
+    plain.addPage("/b.html", "<title>Altrove</title>");
+    browser().Navigate(tls.url("/a.html"));
+    ASSERT_TRUE(shows("Connessione non sicura"));
+    pressOurButton();
+    Gtk::Dialog *question = waitForDialog("certificateQuestion");
+    ASSERT_NE(question, nullptr);
+    browser().Navigate(plain.url("/b.html"));
+    ASSERT_TRUE(shows("Altrove"));
+    EXPECT_FALSE(question->get_visible());
+
+    events.clear();
+    browser().Navigate(tls.url("/a.html"));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::find(events.begin(), events.end(), "NavigateComplete " + tls.url("/a.html")) !=
+               events.end();
+    }));
+    EXPECT_TRUE(shows("Connessione non sicura"));
+    EXPECT_EQ(tls.requests("/a.html"), 0);
 }
 
 TEST_F(TlsErrorsTest, QuestionGoesWithTheControl)
