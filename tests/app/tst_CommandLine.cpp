@@ -317,6 +317,10 @@ TEST(TrelvaneProgram, displayThatCannotBeOpenedIsAFailedStart)
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(none.err, "trelvane: nessun display: la variabile DISPLAY non è impostata\n");
+
+    const ProgramRun empty = runTrelvane({}, "");
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err, "trelvane: nessun display: la variabile DISPLAY non è impostata\n");
 }
 
 TEST(TrelvaneProgram, folderIsAUsageError)
