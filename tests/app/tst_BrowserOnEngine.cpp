@@ -124,11 +124,6 @@ protected:
 
     bool pageHasTheKeyboard() { return gtk_widget_is_focus(GTK_WIDGET(view())); }
 
-    static void runFor(std::chrono::milliseconds time)
-    {
-        waitUntil([] { return false; }, time);
-    }
-
     // Declared before the window, so that the window's handlers never outlive them.
     TestHttpServer server;
     RecordingReporter reporter;

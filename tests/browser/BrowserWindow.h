@@ -93,11 +93,7 @@ struct BrowserWindow {
         return trelvane::test::waitUntil([this] { return !timer().enabled(); },
                                          std::chrono::seconds(5));
     }
-    // Runs the main loop for a while, to show that nothing happens in it.
-    static void runFor(std::chrono::milliseconds time)
-    {
-        trelvane::test::waitUntil([] { return false; }, time);
-    }
+    static void runFor(std::chrono::milliseconds time) { trelvane::test::runFor(time); }
     std::vector<std::string> entries() const
     {
         std::vector<std::string> result;

@@ -28,6 +28,13 @@ inline bool waitUntil(const std::function<bool()> &condition,
     return true;
 }
 
+// Runs the main loop for a while, for time that must pass on it (a timer's ticks). A test that
+// shows that something does not happen waits for a later event instead where there is one.
+inline void runFor(std::chrono::milliseconds time)
+{
+    waitUntil([] { return false; }, time);
+}
+
 // Runs whatever the main loop has ready, without waiting.
 inline void drainEvents()
 {
