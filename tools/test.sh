@@ -48,27 +48,31 @@ check_no_x_server_left
 
 echo "== As a user who cannot read every file"
 # Root reads every file and searches every folder, so these two tests skip as root: here they
-# run as a user without those rights, created when there is none. The user's ctest works in a
-# folder of its own, since the build folder is not its to write; the suite above has found the
-# tests already.
+# run as a user without those rights, created when there is none. The user runs copies of their
+# programs in a folder of its own: the build folder may lie where it cannot go.
 if [ "$(id -u)" = 0 ]; then
     user=${TRELVANE_TEST_USER:-trelvane-test}
     if ! id -u "$user" >/dev/null 2>&1; then
         useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
     fi
     scratch=$(mktemp -d)
-    printf 'subdirs("%s")\n' "$(realpath "${TRELVANE_BUILD_DIR:-build}")" \
-        >"$scratch/CTestTestfile.cmake"
-    chown -R "$user:" "$scratch"
-    setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups --reset-env \
-        env PATH="$PATH" HOME="$scratch" \
-        ctest --test-dir "$scratch" --output-on-failure --no-tests=error \
-        -R '^(KeyFileSettingsStoreTest\.unreadableFileFailsAndIsKept|SystemProgramStarterTest\.fileTestOfAPathThatCannotBeSearchedFails)$' \
-        | tee "$scratch/out" | tee -a "$log"
-    if grep -q 'Skipped' "$scratch/out"; then
-        echo "a test skipped as user $user" >&2
-        exit 1
-    fi
+    built="${TRELVANE_BUILD_DIR:-build}/tests/system"
+    for test in tst_KeyFileSettingsStore:KeyFileSettingsStoreTest.unreadableFileFailsAndIsKept \
+        tst_SystemProgramStarter:SystemProgramStarterTest.fileTestOfAPathThatCannotBeSearchedFails; do
+        program=${test%%:*}
+        mkdir -p "$scratch/$program"
+        cp "$built/$program" "$scratch/$program/"
+        chown -R "$user:" "$scratch/$program"
+        chmod 0755 "$scratch"
+        setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups --reset-env \
+            env PATH="$PATH" HOME="$scratch/$program" TMPDIR="$scratch/$program" \
+            "$scratch/$program/$program" --gtest_filter="${test#*:}" 2>&1 |
+            tee "$scratch/out" | tee -a "$log"
+        if ! grep -q '^\[  PASSED  \] 1 test' "$scratch/out"; then
+            echo "${test#*:} did not pass as user $user" >&2
+            exit 1
+        fi
+    done
 fi
 
 echo "== Browser window on a slow machine"
