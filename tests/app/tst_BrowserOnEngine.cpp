@@ -2,6 +2,7 @@
 // what the caption and the busy timer show from the address box and the toolbar, pages that
 // refuse to be left, renderers that die, moves inside a page, what the X server holds for the
 // window, and many requests in a row. Keys are delivered in-process.
+#include "EngineStarted.h"
 #include "EngineTestSupport.h"
 #include "KeyInput.h"
 #include "RecordingReporter.h"
@@ -60,12 +61,7 @@ protected:
         form.Load();
         ASSERT_TRUE(waitUntil([&] { return form.get_mapped() && form.get_window(); }));
         giveFocus(form);
-        // The control makes the engine's view once the window shows, and starts its web
-        // process with an empty page.
-        ASSERT_TRUE(waitUntil([&] {
-            return !dynamic_cast<Gtk::Container &>(control.widget()).get_children().empty();
-        }));
-        ASSERT_TRUE(waitUntil([&] { return !webkit_web_view_is_loading(control.view()); }));
+        ASSERT_TRUE(waitForEngineStarted(control));
         form.property_title().signal_changed().connect(sigc::track_obj(
             [this] {
                 const std::string caption = form.get_title() + (timerOn() ? Polling : "");

@@ -3,6 +3,7 @@
 // The browser window on the real engine (its sandbox on), shown with the keyboard, its control
 // started, and a server on 127.0.0.1 for its pages.
 
+#include "EngineStarted.h"
 #include "KeyInput.h"
 #include "RecordingReporter.h"
 #include "TestHttpServer.h"
@@ -13,7 +14,6 @@
 #include "web/WebKitBrowser.h"
 
 #include <gtest/gtest.h>
-#include <gtkmm/container.h>
 
 #include <memory>
 
@@ -27,12 +27,7 @@ protected:
         form->Load();
         ASSERT_TRUE(trelvane::test::waitUntil([this] { return form->get_mapped(); }));
         trelvane::test::giveFocus(*form);
-        // The control makes its view once the window shows, and starts the engine with it.
-        ASSERT_TRUE(trelvane::test::waitUntil([this] {
-            return !dynamic_cast<Gtk::Container &>(m_browser->widget()).get_children().empty();
-        }));
-        ASSERT_TRUE(
-            trelvane::test::waitUntil([this] { return !webkit_web_view_is_loading(view()); }));
+        ASSERT_TRUE(trelvane::test::waitForEngineStarted(*m_browser));
     }
 
     void TearDown() override

@@ -1,4 +1,6 @@
 // The browser window's table of shortcuts, without a window: which key press gives which command.
+#include "KeyCase.h"
+
 #include "browser/BrowserKeys.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -23,17 +25,7 @@ constexpr GdkModifierType operator|(GdkModifierType a, GdkModifierType b)
     return GdkModifierType(guint(a) | guint(b));
 }
 
-struct KeyCase {
-    const char *name;
-    guint keyval;
-    GdkModifierType state;
-    BrowserCommand command;
-};
-
-void PrintTo(const KeyCase &k, std::ostream *os)
-{
-    *os << k.name;
-}
+using KeyCase = trelvane::test::KeyCase<BrowserCommand>;
 
 class ShortcutTable : public testing::TestWithParam<KeyCase> {};
 
@@ -43,7 +35,7 @@ TEST_P(ShortcutTable, GivesTheCommandWhateverTheLockKeys)
     for (const GdkModifierType locks : {None, CapsLock, NumLock, CapsLock | NumLock}) {
         // Caps Lock makes GDK report a letter in upper case.
         const guint keyval = (locks & CapsLock) ? gdk_keyval_to_upper(k.keyval) : k.keyval;
-        EXPECT_EQ(BrowserKeys::command(keyval, k.state | locks), k.command)
+        EXPECT_EQ(BrowserKeys::command(keyval, k.state | locks), k.call)
             << k.name << " with locks " << locks;
     }
 }

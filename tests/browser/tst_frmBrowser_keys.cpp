@@ -3,6 +3,7 @@
 // themselves; and the find window. Keys are delivered in-process.
 #include "BrowserWindow.h"
 #include "FindWidget.h"
+#include "KeyCase.h"
 
 #include "browser/frmFind.h"
 
@@ -49,19 +50,7 @@ guint withLock(guint keyval, GdkModifierType locks)
     return (locks & GDK_LOCK_MASK) ? gdk_keyval_to_upper(keyval) : keyval;
 }
 
-struct KeyCall {
-    const char *name;
-    guint keyval;
-    GdkModifierType state;
-    const char *call;
-    // The command is a toolbar button's: the timer is on when the control is asked.
-    bool toolbar;
-};
-
-void PrintTo(const KeyCall &k, std::ostream *os)
-{
-    *os << k.name;
-}
+using KeyCall = trelvane::test::KeyCase<>;
 
 class ShortcutCall : public testing::TestWithParam<KeyCall> {};
 
@@ -108,17 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCall{"Ctrl+P", GDK_KEY_p, Ctrl, "print", false}),
     [](const testing::TestParamInfo<KeyCall> &info) { return std::to_string(info.index); });
 
-struct BusyKey {
-    const char *name;
-    guint keyval;
-    GdkModifierType state;
-    const char *call;
-};
-
-void PrintTo(const BusyKey &k, std::ostream *os)
-{
-    *os << k.name;
-}
+using BusyKey = trelvane::test::KeyCase<>;
 
 class ToolbarShortcut : public testing::TestWithParam<BusyKey> {};
 
@@ -320,16 +299,7 @@ TEST(frmBrowserKeys, PlainKeysInThePageAreThePage)
     EXPECT_TRUE(w.browser.view().is_focus());
 }
 
-struct FocusKey {
-    const char *name;
-    guint keyval;
-    GdkModifierType state;
-};
-
-void PrintTo(const FocusKey &k, std::ostream *os)
-{
-    *os << k.name;
-}
+using FocusKey = trelvane::test::KeyCase<>;
 
 class FocusAddressKey : public testing::TestWithParam<FocusKey> {};
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineStarted.h"
 #include "EngineTestSupport.h"
 #include "RecordingReporter.h"
 #include "TestHttpServer.h"
@@ -34,11 +35,7 @@ protected:
         });
         m_browser->signal_NavigateComplete().connect(
             [this](const std::string &url) { events.push_back("NavigateComplete " + url); });
-        // The control makes its view once the window shows, and starts the engine with it.
-        ASSERT_TRUE(waitUntil([this] {
-            return !dynamic_cast<Gtk::Container &>(m_browser->widget()).get_children().empty();
-        }));
-        ASSERT_TRUE(waitUntil([this] { return !webkit_web_view_is_loading(view()); }));
+        ASSERT_TRUE(waitForEngineStarted(*m_browser));
         events.clear();
     }
 
