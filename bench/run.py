@@ -2,6 +2,7 @@
 """Trelvane against the bare engine and three browsers, side by side, in one run.
 
     python3 bench/run.py [--rounds 4] [--quick] [--no-setup] [--no-build] [--programs A,B,...]
+                          [--baseline BUILD]
     python3 bench/run.py --parsers [--rounds 4] [--no-setup] [--no-build]
 
 Installs what it needs, builds build-bench/ (Release), starts Xvfb, a web server on 127.0.0.1
@@ -14,6 +15,11 @@ acceleration policy NEVER, as Trelvane has it on this software-GL machine) or on
 "limit at load end", which shows the title once the load has ended, as a browser that shows its
 busy state in the caption does (navigation figures only). surf, Epiphany and Falkon load a first
 page at start; surf is sent addresses through its _SURF_GO property, the others through Ctrl+L.
+Trelvane and the limit are started twice a round: with no address, and with the address of a
+page, as the other browsers always are. From the moment a page's title shows, after that start
+and after a typed navigation, the CPU time of the whole process tree is counted for 5 s.
+With --baseline, "Trelvane baseline" is the Trelvane of another build tree, run in the same
+rounds: a change measured against the code before it.
 Windows are found by their _NET_WM_PID among the process tree started, titles are _NET_WM_NAME.
 Prints a table of medians with min and max, and the ratios of Trelvane to each other program.
 The readers of outside files (bench/parsersbench.cpp) come last, or alone with --parsers: the
@@ -41,11 +47,13 @@ TREE = BUILD  # the build tree that the programs come from
 TIP_TITLE = "Suggerimento del giorno"
 EXTRA_PACKAGES = ["surf", "epiphany-browser", "falkon", "xdotool", "libxcb-xtest0-dev", "xvfb",
                   "xauth", "dbus-daemon"]
-ALL_PROGRAMS = ["Trelvane", "Trelvane compositing on", "limit", "limit compositing on",
-                "limit at load end", "surf", "Epiphany", "Falkon"]
+ALL_PROGRAMS = ["Trelvane", "Trelvane baseline", "Trelvane compositing on", "limit",
+                "limit compositing on", "limit at load end", "surf", "Epiphany", "Falkon"]
 DEFAULT_PROGRAMS = ["Trelvane", "limit", "limit compositing on", "limit at load end", "surf",
                     "Epiphany", "Falkon"]
 IDLE_SECONDS = 10
+AFTER_TITLE_SECONDS = 5
+BASELINE = None  # with --baseline, the build tree of "Trelvane baseline"
 
 
 def log(message):
@@ -269,12 +277,20 @@ def tree(root):
     return found
 
 
+TICK = os.sysconf("SC_CLK_TCK")
+
+
 def cpu(root):
-    """CPU seconds used so far by each thread of the tree, to the nanosecond (schedstat)."""
+    """CPU seconds used so far by each thread of the tree, to the nanosecond (schedstat), and
+    by the children each process has reaped (which have left the tree), to the clock tick."""
     result = {}
     for pid in tree(root):
         try:
             tasks = os.listdir("/proc/%d/task" % pid)
+            with open("/proc/%d/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            # cutime and cstime
+            result[(pid, "reaped")] = (int(fields[13]) + int(fields[14])) / TICK
         except OSError:
             continue
         for task in tasks:
@@ -366,15 +382,19 @@ class Trelvane(Program):
     start_page = False
     timer_check = True
 
-    def __init__(self, name, ctx, compositing=None):
+    def __init__(self, name, ctx, compositing=None, tree=None):
         super().__init__(name, ctx)
         self.compositing = compositing
+        self.tree = tree
 
     def env(self, env):
         # Left to itself it composites only where GL runs on a GPU.
         return dict(env, TRELVANE_COMPOSITING=self.compositing) if self.compositing else env
 
     def path(self):
+        if self.tree:
+            path = os.path.join(self.tree, "src", "app", "trelvane")
+            return path if os.access(path, os.X_OK) else None
         return binary("src", "app", "trelvane")
 
     def available(self):
@@ -382,6 +402,9 @@ class Trelvane(Program):
 
     def command(self, url):
         return [self.path()]
+
+    def start_command(self, url):
+        return [self.path(), url("/start.html")]
 
     def prepare(self, display, window, url):
         display.probe("focus", str(window))
@@ -407,6 +430,9 @@ class Limit(Program):
     def command(self, url):
         return ([binary("bench", "bench_minimal"), "--on-enter"] + self.options +
                 [url("/small.html"), url("/big.html"), url("/slow.html")])
+
+    def start_command(self, url):
+        return [binary("bench", "bench_minimal")] + self.options + [url("/start.html")]
 
     def prepare(self, display, window, url):
         display.probe("focus", str(window))
@@ -465,6 +491,8 @@ def make_program(name, ctx):
         return Trelvane(name, ctx)
     if name == "Trelvane compositing on":
         return Trelvane(name, ctx, "on")
+    if name == "Trelvane baseline":
+        return Trelvane(name, ctx, tree=BASELINE)
     if name == "limit":
         return Limit(name, ctx, ["--compositing=off"])
     if name == "limit compositing on":
@@ -487,14 +515,14 @@ def scratch_env(display, home):
 class Run:
     """A started program, its process tree and its windows' events."""
 
-    def __init__(self, program, display, home):
+    def __init__(self, program, display, home, command=None):
         self.display = display
         self.program = program
         env = program.env(scratch_env(display, home))
         display.drain()
         self.output = open(os.path.join(home, "output.txt"), "w")
         self.start = time.monotonic_ns()
-        self.proc = subprocess.Popen(program.command(program.ctx["url"]), env=env,
+        self.proc = subprocess.Popen(command or program.command(program.ctx["url"]), env=env,
                                      stdout=self.output, stderr=subprocess.STDOUT)
         self.pids = {self.proc.pid}
 
@@ -509,9 +537,24 @@ class Run:
     def titled(self, want, timeout=60):
         return self.wait(lambda e: e[0] == "title" and self.program.is_title(e[4], want), timeout)
 
+    def cpu_after(self, event):
+        """CPU seconds of the tree in the seconds after the event (a title that showed)."""
+        before = cpu(self.proc.pid)
+        time.sleep(max(0.0, event[2] / 1e9 + AFTER_TITLE_SECONDS - time.monotonic()))
+        return cpu_since(self.proc.pid, before)
+
     def close(self):
         stop(self.proc)
         self.output.close()
+
+
+def main_window(titles):
+    """Accepts the map of a window other than the tip window, following the titles seen."""
+    def accept(event):
+        if event[0] == "title":
+            titles[event[1]] = event[4]
+        return event[0] == "map" and titles.get(event[1], "") != TIP_TITLE
+    return accept
 
 
 def run_once(program, display, url, home):
@@ -519,39 +562,38 @@ def run_once(program, display, url, home):
     run = Run(program, display, home)
     ms = lambda since, event: (event[2] - since) / 1e6  # noqa: E731
     try:
-        titles = {}
-
-        def mapped(event):
-            if event[0] == "title":
-                titles[event[1]] = event[4]
-            return event[0] == "map" and titles.get(event[1], "") != TIP_TITLE
-
-        shown = run.wait(mapped)
-        results["start-up: window shown (ms)"] = ms(run.start, shown)
+        shown = run.wait(main_window({}))
         window = shown[1]
+        if program.start_page:
+            results[START_SHOWN] = ms(run.start, shown)
+            # Browsers that build their window anew once a page shows: follow the title.
+            first = run.titled("Inizio")
+            results[START_TITLE] = ms(run.start, first)
+            window = first[1]
+            results[START_CPU] = run.cpu_after(first)
+        else:
+            results["start-up, no address: window shown (ms)"] = ms(run.start, shown)
         if isinstance(program, Trelvane):
             try:
                 tip = run.wait(lambda e: e[0] == "title" and e[4] == TIP_TITLE, 5)
-                results["start-up: tip window shown (ms)"] = ms(run.start, tip)
+                results["start-up, no address: tip window shown (ms)"] = ms(run.start, tip)
             except TimeoutError:
                 pass
-        if program.start_page:
-            # Browsers that build their window anew once a page shows: follow the title.
-            first = run.titled("Inizio")
-            results["start-up: first page title (ms)"] = ms(run.start, first)
-            window = first[1]
         time.sleep(0.5)
 
         def navigate(path, want):
             program.prepare(display, window, url(path))
             display.drain()
             sent = program.send(display, window, url(path))
-            return (run.titled(want)[2] - sent) / 1e6
+            titled = run.titled(want)
+            return (titled[2] - sent) / 1e6, titled
 
-        results["navigate: small page (ms)"] = navigate("/small.html", "Piccola")
-        time.sleep(0.5)
-        results["memory: PSS after small page (MiB)"] = pss_mib(run.proc.pid)
-        results["navigate: 1 MB page (ms)"] = navigate("/big.html", "Grande")
+        results["navigate: small page (ms)"], titled = navigate("/small.html", "Piccola")
+        results["CPU: %d s after the title, typed navigation (s)" % AFTER_TITLE_SECONDS] = (
+            run.cpu_after(titled))
+        results["memory: PSS %d s after small page (MiB)" % AFTER_TITLE_SECONDS] = pss_mib(
+            run.proc.pid)
+        results["navigate: 1 MB page (ms)"] = navigate("/big.html", "Grande")[0]
         if program.navigation_only:
             return results
         time.sleep(0.5)
@@ -582,20 +624,28 @@ def run_once(program, display, url, home):
     return results
 
 
-def limit_start_once(display, url, home):
-    """The limit's start-up to the title of a page that it loads at once."""
-    program = Limit("limit", {"url": url}, ["--compositing=off"])
-    program.command = lambda url: [binary("bench", "bench_minimal"), "--compositing=off",
-                                   url("/start.html")]
-    run = Run(program, display, home)
+START_SHOWN = "start-up with an address: window shown (ms)"
+START_TITLE = "start-up with an address: page title (ms)"
+START_CPU = "CPU: %d s after the title, start with an address (s)" % AFTER_TITLE_SECONDS
+
+
+def start_once(program, display, url, home):
+    """Start-up with the address of a page, for a program that runs with none otherwise."""
+    run = Run(program, display, home, program.start_command(url))
     try:
-        shown = run.wait(lambda e: e[0] == "map")
+        shown = run.wait(main_window({}))
         first = run.titled("Inizio")
-        return {"start-up: window shown, page at once (ms)": (shown[2] - run.start) / 1e6,
-                "start-up: first page title (ms)": (first[2] - run.start) / 1e6}
+        return {START_SHOWN: (shown[2] - run.start) / 1e6,
+                START_TITLE: (first[2] - run.start) / 1e6, START_CPU: run.cpu_after(first)}
     finally:
         run.close()
         time.sleep(0.3)
+
+
+def starts_twice(program):
+    """Whether the program is also started with an address, in a run of its own."""
+    return isinstance(program, Trelvane) or (isinstance(program, Limit) and
+                                             program.options == ["--compositing=off"])
 
 
 # ---- tips -------------------------------------------------------------------------------------
@@ -729,12 +779,22 @@ def main():
     parser.add_argument("--build-dir", help="with --no-build: take the programs from this build")
     parser.add_argument("--programs", default=",".join(DEFAULT_PROGRAMS),
                         help="comma-separated, of: " + ", ".join(ALL_PROGRAMS))
+    parser.add_argument("--baseline", help="the build tree of \"Trelvane baseline\", which "
+                        "is then added to the programs")
     args = parser.parse_args()
     rounds = 1 if args.quick else args.rounds
     wanted = [p.strip() for p in args.programs.split(",") if p.strip()]
     for name in wanted:
         if name not in ALL_PROGRAMS:
             parser.error("unknown program %r" % name)
+    if args.baseline:
+        global BASELINE
+        BASELINE = os.path.abspath(args.baseline)
+        if "Trelvane baseline" not in wanted:
+            wanted.insert(wanted.index("Trelvane") + 1 if "Trelvane" in wanted else 0,
+                          "Trelvane baseline")
+    elif "Trelvane baseline" in wanted:
+        parser.error("Trelvane baseline needs --baseline")
     if not args.no_setup:
         setup()
     global TREE
@@ -786,14 +846,17 @@ def main():
                     continue
                 for figure, value in results.items():
                     samples[program.name].setdefault(figure, []).append(value)
-                if program.name == "limit":
+                if starts_twice(program):
+                    log("round %d: %s, started with an address" % (round_number + 1,
+                                                                   program.name))
                     try:
-                        results = limit_start_once(display, url, tempfile.mkdtemp(dir=work))
+                        results = start_once(program, display, url, tempfile.mkdtemp(dir=work))
                     except TimeoutError as error:
-                        failures.append("round %d, limit start-up: %s" % (round_number + 1, error))
+                        failures.append("round %d, %s started with an address: %s" % (
+                            round_number + 1, program.name, error))
                         continue
                     for figure, value in results.items():
-                        samples["limit"].setdefault(figure, []).append(value)
+                        samples[program.name].setdefault(figure, []).append(value)
         if binary("bench", "bench_tips"):
             tips = os.path.join(work, "SUGGERIM.TXT")
             make_tips_file(tips)
