@@ -93,11 +93,14 @@ std::optional<std::int16_t> typedCharacter(const GdkEventKey &event)
 }
 
 // The stored heights: a 540-twip toolbar (36 pixels) with 24-pixel images, and a 315-twip
-// address box (21 pixels) in a 675-twip strip.
+// address box (21 pixels) in a 675-twip strip. The theme would fade each change of the address
+// box's look over 200 ms, a frame of the window every 16 ms: its focus leaving for the page at
+// Enter, its list's button enabled by a first address, at each load's end.
 constexpr const char *Css = R"css(
 #frmBrowser #tbToolBar { padding: 1px; }
 #frmBrowser #cboAddress entry { min-height: 0; padding-top: 2px; padding-bottom: 2px; }
 #frmBrowser #cboAddress button { min-height: 0; padding: 0 2px; }
+#frmBrowser #cboAddress, #frmBrowser #cboAddress * { transition: none; }
 )css";
 
 void installStyle()
