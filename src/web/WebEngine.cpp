@@ -93,13 +93,6 @@ WebEngine::WebEngine(const std::string &appName)
     webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
     const char *const languages[] = {"it-IT", "it", "en", nullptr};
     webkit_web_context_set_preferred_languages(m_context, languages);
-    std::vector<const char *> spelling;
-    const std::vector<std::string> spellingNames = spellingLanguages(g_get_language_names());
-    for (const std::string &language : spellingNames)
-        spelling.push_back(language.c_str());
-    spelling.push_back(nullptr);
-    webkit_web_context_set_spell_checking_languages(m_context, spelling.data());
-    webkit_web_context_set_spell_checking_enabled(m_context, TRUE);
     m_handlers.push_back(
         g_signal_connect(m_context, "download-started", G_CALLBACK(onDownloadStarted), this));
 
@@ -124,6 +117,20 @@ WebEngine::~WebEngine()
 bool WebEngine::sandboxed() const
 {
     return webkit_web_context_get_sandbox_enabled(m_context);
+}
+
+void WebEngine::checkSpelling()
+{
+    if (m_checksSpelling)
+        return;
+    m_checksSpelling = true;
+    std::vector<const char *> spelling;
+    const std::vector<std::string> spellingNames = spellingLanguages(g_get_language_names());
+    for (const std::string &language : spellingNames)
+        spelling.push_back(language.c_str());
+    spelling.push_back(nullptr);
+    webkit_web_context_set_spell_checking_languages(m_context, spelling.data());
+    webkit_web_context_set_spell_checking_enabled(m_context, TRUE);
 }
 
 } // namespace trelvane

@@ -12,9 +12,9 @@ namespace trelvane {
 // the sandbox, website data (cookies included) kept under the application's own data and cache
 // directories, Italian first in Accept-Language, no accelerated compositing where GL renders
 // in software, spelling checked in text fields (Italian and the languages of the user's
-// locale), and downloads that never replace an existing file. Views take their context and
-// settings from here. Downloads go to whoever listens to signal_downloadStarted, which names
-// them; with no one listening, a download is cancelled.
+// locale) once the user first works in a page, and downloads that never replace an existing
+// file. Views take their context and settings from here. Downloads go to whoever listens to
+// signal_downloadStarted, which names them; with no one listening, a download is cancelled.
 class WebEngine {
 public:
     // The application's name names its data and cache directories.
@@ -28,6 +28,13 @@ public:
     WebKitSettings *settings() const { return m_settings; }
 
     bool sandboxed() const;
+
+    // Turns the spell checker on, with its dictionaries, when it is not yet. Loading them holds
+    // the main loop for a tenth of a second or more and takes some megabytes, which neither the
+    // window's first frame nor a page that is only read needs: a view calls this when the user
+    // first clicks or types in it.
+    void checkSpelling();
+    bool checksSpelling() const { return m_checksSpelling; }
     // False when the views composite without the GPU (hardware acceleration policy NEVER).
     bool compositing() const { return m_compositing; }
     const std::string &dataDirectory() const { return m_dataDirectory; }
@@ -55,6 +62,7 @@ private:
     std::string m_dataDirectory;
     std::string m_cacheDirectory;
     bool m_compositing = true;
+    bool m_checksSpelling = false;
     WebKitWebContext *m_context = nullptr;
     WebKitSettings *m_settings = nullptr;
     std::vector<gulong> m_handlers;

@@ -150,6 +150,8 @@ void WebKitBrowser::makeView()
     connect("scroll-event", G_CALLBACK(onScroll));
     connect("mouse-target-changed", G_CALLBACK(onMouseTarget));
     connect("motion-notify-event", G_CALLBACK(onMotion));
+    connect("button-press-event", G_CALLBACK(onInput));
+    connect("key-press-event", G_CALLBACK(onInput));
     m_finder = std::make_unique<PageFinder>(m_view);
     gtk_container_add(GTK_CONTAINER(m_linkTarget.overlay().gobj()), GTK_WIDGET(m_view));
     m_box.pack_start(m_linkTarget.overlay(), Gtk::PACK_EXPAND_WIDGET);
@@ -630,6 +632,11 @@ bool WebKitBrowser::decidePolicy(WebKitPolicyDecision *decision, WebKitPolicyDec
     return true;
 }
 
+void WebKitBrowser::userInput()
+{
+    m_engine.checkSpelling();
+}
+
 bool WebKitBrowser::scrolled(const GdkEventScroll &event)
 {
     constexpr auto modifiers = GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK;
@@ -803,6 +810,13 @@ gboolean WebKitBrowser::onMotion(GtkWidget *, GdkEventMotion *event, gpointer se
 {
     auto *b = static_cast<WebKitBrowser *>(self);
     b->handle([b, event] { b->pointerMoved(*event); });
+    return FALSE;
+}
+
+gboolean WebKitBrowser::onInput(GtkWidget *, GdkEvent *, gpointer self)
+{
+    auto *b = static_cast<WebKitBrowser *>(self);
+    b->handle([b] { b->userInput(); });
     return FALSE;
 }
 

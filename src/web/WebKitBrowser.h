@@ -128,6 +128,7 @@ private:
     void mouseTargetChanged(WebKitHitTestResult *target);
     void pointerMoved(const GdkEventMotion &event);
     void readSecurity();
+    void userInput();
 
     static void onLoadChanged(WebKitWebView *, WebKitLoadEvent event, gpointer self);
     static gboolean onLoadFailed(WebKitWebView *, WebKitLoadEvent, gchar *uri, GError *error,
@@ -151,6 +152,7 @@ private:
     static gboolean onScroll(GtkWidget *, GdkEventScroll *event, gpointer self);
     static void onMouseTarget(WebKitWebView *, WebKitHitTestResult *target, guint, gpointer self);
     static gboolean onMotion(GtkWidget *, GdkEventMotion *event, gpointer self);
+    static gboolean onInput(GtkWidget *, GdkEvent *, gpointer self);
 
     WebEngine &m_engine;
     FailureReporter &m_reporter;

@@ -1,4 +1,5 @@
 #include "BrowserFixture.h"
+#include "KeyInput.h"
 
 #include <glib.h>
 
@@ -177,16 +178,16 @@ TEST(WebEngineSpelling, ItalianFirstThenTheLocalesLanguages)
     }
 }
 
-TEST_F(WebEngineTest, SpellingIsCheckedInItalianAndTheMenuOffersGuesses)
+// How the user first works in the page: a right click on the word, or a key.
+enum class FirstInput { RightClick, Key };
+
+class WebEngineSpellingTest : public BrowserFixture,
+                              public ::testing::WithParamInterface<FirstInput> {};
+
+TEST_P(WebEngineSpellingTest, DictionariesLoadWhenTheUserFirstWorksInAPageThenTheMenuOffersGuesses)
 {
     ASSERT_TRUE(std::filesystem::exists("/usr/share/hunspell/it_IT.dic"))
         << "the Italian dictionary (hunspell-it) is not installed";
-    EXPECT_TRUE(webkit_web_context_get_spell_checking_enabled(engine().context()));
-    const char *const *languages =
-        webkit_web_context_get_spell_checking_languages(engine().context());
-    ASSERT_NE(languages, nullptr);
-    EXPECT_STREQ(languages[0], "it_IT");
-
     server.addPage("/testo.html",
                    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Testo</title>"
                    "<style>body { margin: 0 } textarea { position: absolute; left: 0; top: 0; "
@@ -195,10 +196,23 @@ TEST_F(WebEngineTest, SpellingIsCheckedInItalianAndTheMenuOffersGuesses)
                    "<body><textarea>sbagliatta</textarea></body></html>");
     browser().Navigate(server.typed("/testo.html"));
     ASSERT_TRUE(shows("Testo"));
+    // A page that is only read loads no dictionary.
+    EXPECT_FALSE(webkit_web_context_get_spell_checking_enabled(engine().context()));
+    const char *const *none = webkit_web_context_get_spell_checking_languages(engine().context());
+    EXPECT_TRUE(!none || !*none);
+
     // The word selected in the field, as a click on it would select it.
     ASSERT_EQ(evaluate(view(), "const t = document.querySelector('textarea'); t.focus(); "
                                "t.setSelectionRange(0, 10); t.selectionEnd"),
               std::optional<std::string>("10"));
+    if (GetParam() == FirstInput::Key) {
+        auto *window = Glib::wrap(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view()))));
+        gtk_widget_grab_focus(GTK_WIDGET(view()));
+        giveFocus(*window);
+        // Shift alone changes nothing in the field.
+        pressKey(*window, GDK_KEY_Shift_L);
+        EXPECT_TRUE(webkit_web_context_get_spell_checking_enabled(engine().context()));
+    }
 
     CaughtMenu menu;
     const gulong handler =
@@ -206,8 +220,19 @@ TEST_F(WebEngineTest, SpellingIsCheckedInItalianAndTheMenuOffersGuesses)
     rightClick(view(), 40, 20);
     EXPECT_TRUE(waitUntil([&] { return menu.opened; }));
     g_signal_handler_disconnect(view(), handler);
+    EXPECT_TRUE(webkit_web_context_get_spell_checking_enabled(engine().context()));
+    const char *const *languages =
+        webkit_web_context_get_spell_checking_languages(engine().context());
+    ASSERT_NE(languages, nullptr);
+    EXPECT_STREQ(languages[0], "it_IT");
     EXPECT_TRUE(std::find(menu.guesses.begin(), menu.guesses.end(), "sbagliata") !=
                 menu.guesses.end())
         << ::testing::PrintToString(menu.guesses);
     EXPECT_TRUE(menu.learnSpelling);
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstInputs, WebEngineSpellingTest,
+                         ::testing::Values(FirstInput::RightClick, FirstInput::Key),
+                         [](const ::testing::TestParamInfo<FirstInput> &info) {
+                             return info.param == FirstInput::Key ? "Key" : "RightClick";
+                         });
