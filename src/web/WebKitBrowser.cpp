@@ -121,8 +121,12 @@ void WebKitBrowser::focusPage()
 
 WebKitWebView *WebKitBrowser::view()
 {
-    if (!m_view)
+    if (!m_view) {
         makeView();
+        // A request asked for before the view waits for the start-up document.
+        if (m_page.state() == PageLoad::State::EngineStarting)
+            prewarm();
+    }
     return m_view;
 }
 
@@ -205,7 +209,12 @@ bool WebKitBrowser::isSameDocumentStep(WebKitBackForwardListItem *item) const
 
 void WebKitBrowser::request(PageRequest request)
 {
-    view();
+    // Asked for while the window shows its first frame (a starting address), the load waits
+    // for the view that is made right after that frame, and for its start-up document.
+    if (!m_view && m_idle.connected())
+        m_page.startupDocumentAsked();
+    else
+        view();
     // A new request is the user's word to leave a page that asked to be confirmed.
     m_leavePage.answer(true);
     m_page.request(request);

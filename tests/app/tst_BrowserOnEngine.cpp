@@ -509,6 +509,50 @@ INSTANTIATE_TEST_SUITE_P(
                     MarkupTitle{"EntityLike", "&amp;lt;i&amp;gt; &amp;amp;", "&lt;i&gt; &amp;"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// --- Started with an address ----------------------------------------------------------------
+
+// The window is on the screen before the engine's view is made; the address loads right after,
+// also when a key makes the control ask the engine something before then.
+TEST(BrowserStartedWithAnAddress, WindowShowsFirstThenTheAddressLoadsBusyThenTitled)
+{
+    TestHttpServer server;
+    server.addPage("/a.html", PageA);
+    for (const bool backFirst : {false, true}) {
+        SCOPED_TRACE(backFirst ? "Alt+Left before the view is made" : "nothing else asked");
+        RecordingReporter reporter;
+        WebEngine engine{"tst_BrowserOnEngine"};
+        WebKitBrowser control{engine, reporter};
+        frmBrowser form{control, reporter};
+        Strings captions;
+        form.property_title().signal_changed().connect(
+            sigc::track_obj([&] { captions.push_back(form.get_title()); }, form));
+
+        form.setStartingAddress(server.typed("/a.html"));
+        form.Load();
+        EXPECT_TRUE(form.get_mapped());
+        EXPECT_TRUE(dynamic_cast<Gtk::Container &>(control.widget()).get_children().empty());
+        EXPECT_TRUE(control.Busy());
+        EXPECT_TRUE(form.timTimer.enabled());
+        if (backFirst) {
+            giveFocus(form);
+            pressKey(form, GDK_KEY_Left, GDK_MOD1_MASK);
+            // Asked whether it can go back, the control has made its view at once.
+            EXPECT_FALSE(dynamic_cast<Gtk::Container &>(control.widget()).get_children().empty());
+        }
+
+        ASSERT_TRUE(waitUntil(
+            [&] { return !form.timTimer.enabled() && form.get_title() == "Pagina A"; }, 20s))
+            << "caption \"" << form.get_title() << "\"";
+        ASSERT_FALSE(captions.empty());
+        EXPECT_EQ(captions.front(), Busy);
+        EXPECT_EQ(std::count(captions.begin(), captions.end(), Busy), 1);
+        EXPECT_EQ(captions.back(), "Pagina A");
+        EXPECT_EQ(form.cboAddress.get_entry_text(), server.url("/a.html"));
+        EXPECT_EQ(control.LocationURL(), server.url("/a.html"));
+        EXPECT_TRUE(reporter.reports.empty()) << reporter.reports.front();
+    }
+}
+
 // --- Many requests in a row -------------------------------------------------------------------
 
 class BrowserOnEngineStress : public BrowserOnEngine {
