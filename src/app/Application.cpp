@@ -28,6 +28,7 @@ extern "C" {
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 
 namespace trelvane {
 
@@ -101,7 +102,6 @@ int Application::main(int argc, char *argv[])
         if (application)
             return;
         try {
-            Gtk::Window::set_default_icon_name(ApplicationId);
             application = std::make_unique<Application>(gtkApplication);
             application->browserWindow().setStartingAddress(command.address);
             application->start();
@@ -149,10 +149,19 @@ Application::~Application() = default;
 void Application::start()
 {
     m_browser->Load();
-    // Right after the browser window has shown: building the tip window must not hold it back.
-    Glib::signal_idle().connect_once(
-        sigc::track_obj([this] { atHandlerEdge(*m_reporter, [this] { openTipWindow(); }); }, *this),
-        Glib::PRIORITY_LOW);
+    // Right after the browser window has shown: building the tip window must not hold it back,
+    // nor the windows' icon, which GTK decodes and hands to the X server at eight sizes, up to
+    // 256 pixels, for each window. The windows to come take it from the default.
+    const auto soon = [this](std::function<void()> step) {
+        Glib::signal_idle().connect_once(
+            sigc::track_obj([this, step] { atHandlerEdge(*m_reporter, step); }, *this),
+            Glib::PRIORITY_LOW);
+    };
+    soon([this] {
+        Gtk::Window::set_default_icon_name(ApplicationId);
+        openTipWindow();
+    });
+    soon([this] { m_browser->set_icon_name(ApplicationId); });
 }
 
 void Application::openTipWindow()

@@ -16,14 +16,19 @@
 #include <gtkmm/button.h>
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/comboboxtext.h>
+#include <gtkmm/icontheme.h>
 #include <gtkmm/label.h>
 #include <gtkmm/messagedialog.h>
+
+#include "X11Properties.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+extern "C" void trelvane_icons_register_resource(void);
 
 using namespace trelvane;
 using namespace trelvane::test;
@@ -122,6 +127,35 @@ TEST_F(ApplicationTest, F1OpensTheAboutWindowOverTheBrowserWindow)
     pressKeyAndDrain(app.browserWindow(), GDK_KEY_F1);
     EXPECT_EQ(app.aboutWindow(), &about);
     pressKeyAndDrain(about, GDK_KEY_Escape);
+    ASSERT_TRUE(waitUntil([&] { return app.aboutWindow() == nullptr; }));
+}
+
+// The icon is given once the browser window shows; the windows that follow take it too.
+TEST_F(ApplicationTest, TheBrowserTipAndAboutWindowsCarryTheApplicationsIcon)
+{
+    // The icons where the running program finds them: compiled in, under the resource path
+    // that its GTK application adds to the icon theme.
+    static const bool registered = [] {
+        trelvane_icons_register_resource();
+        Gtk::IconTheme::get_default()->add_resource_path("/org/trelvane/Trelvane/icons");
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    Application app;
+    app.start();
+    ASSERT_TRUE(waitUntil([&] { return app.tipWindow() && app.tipWindow()->get_mapped(); }));
+    settle();
+    pressKeyAndDrain(app.browserWindow(), GDK_KEY_F1);
+    ASSERT_TRUE(waitUntil([&] { return app.aboutWindow() && app.aboutWindow()->get_mapped(); }));
+    EXPECT_EQ(app.browserWindow().get_icon_name(), Application::ApplicationId);
+    const std::vector<unsigned long> icon = cardinalsProperty(app.browserWindow(), "_NET_WM_ICON");
+    // Width, height, then that many pixels.
+    ASSERT_GE(icon.size(), 2u);
+    EXPECT_GT(icon[0], 0u);
+    EXPECT_EQ(icon[0], icon[1]);
+    EXPECT_EQ(cardinalsProperty(*app.tipWindow(), "_NET_WM_ICON"), icon);
+    EXPECT_EQ(cardinalsProperty(*app.aboutWindow(), "_NET_WM_ICON"), icon);
+    pressKeyAndDrain(*app.aboutWindow(), GDK_KEY_Escape);
     ASSERT_TRUE(waitUntil([&] { return app.aboutWindow() == nullptr; }));
 }
 
