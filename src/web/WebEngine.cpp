@@ -95,23 +95,32 @@ WebEngine::WebEngine(const std::string &appName)
     webkit_web_context_set_preferred_languages(m_context, languages);
     m_handlers.push_back(
         g_signal_connect(m_context, "download-started", G_CALLBACK(onDownloadStarted), this));
-
-    m_settings = webkit_settings_new();
-    if (!m_compositing) {
-        webkit_settings_set_hardware_acceleration_policy(m_settings,
-                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    }
-    webkit_settings_set_javascript_can_open_windows_automatically(m_settings, FALSE);
-    webkit_settings_set_allow_file_access_from_file_urls(m_settings, FALSE);
-    webkit_settings_set_allow_universal_access_from_file_urls(m_settings, FALSE);
 }
 
 WebEngine::~WebEngine()
 {
     for (const gulong id : m_handlers)
         g_signal_handler_disconnect(m_context, id);
-    g_object_unref(m_settings);
+    if (m_settings)
+        g_object_unref(m_settings);
     g_object_unref(m_context);
+}
+
+WebKitSettings *WebEngine::settings()
+{
+    // Made with the first view: the engine's first settings probe the display's GL, tens of
+    // milliseconds that would hold back the window's first frame.
+    if (!m_settings) {
+        m_settings = webkit_settings_new();
+        if (!m_compositing) {
+            webkit_settings_set_hardware_acceleration_policy(
+                m_settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        }
+        webkit_settings_set_javascript_can_open_windows_automatically(m_settings, FALSE);
+        webkit_settings_set_allow_file_access_from_file_urls(m_settings, FALSE);
+        webkit_settings_set_allow_universal_access_from_file_urls(m_settings, FALSE);
+    }
+    return m_settings;
 }
 
 bool WebEngine::sandboxed() const

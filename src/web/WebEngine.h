@@ -25,7 +25,7 @@ public:
 
     WebKitWebContext *context() const { return m_context; }
     // Shared by every view of this context.
-    WebKitSettings *settings() const { return m_settings; }
+    WebKitSettings *settings();
 
     bool sandboxed() const;
 
