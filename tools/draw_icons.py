@@ -186,6 +186,31 @@ def about():
     return c
 
 
+# The connection's signs in the address box: 16 x 16 on a transparent ground, drawn as they are
+# (a theme's symbolic icons are SVGs, parsed and coloured anew at each change of the box's look).
+SIGNS = {' ': 'None', 'k': '#2E3436', 'g': '#5E6A6F', 'y': '#F6C744', 'Y': '#B8860B'}
+
+
+def padlock():
+    c = Canvas(16, ' ')
+    c.ring(8, 6.5, 2.3, 3.8, 'k', (0, 180))
+    c.rect(4.2, 6.5, 5.6, 8, 'k')
+    c.rect(10.4, 6.5, 11.8, 8, 'k')
+    c.rect(2.5, 7.5, 13.5, 14.5, 'k')
+    c.rect(3.5, 8.5, 12.5, 13.5, 'g')
+    c.rect(7, 9.5, 9, 12.5, 'k')
+    return c
+
+
+def warning():
+    c = Canvas(16, ' ')
+    c.polygon([(8, 0.5), (15.5, 15), (0.5, 15)], 'Y')
+    c.polygon([(8, 2.8), (13.8, 14), (2.2, 14)], 'y')
+    c.rect(7, 5.5, 9, 9.5, 'k')
+    c.rect(7, 11.5, 9, 12.5, 'k')
+    return c
+
+
 def write(path, canvas, name, palette):
     with open(path, 'w') as f:
         f.write(canvas.xpm(name, palette))
@@ -369,6 +394,8 @@ if __name__ == '__main__':
     for name, canvas in (('back', arrow(True)), ('forward', arrow(False)), ('stop', stop()),
                          ('refresh', refresh()), ('home', home()), ('search', search())):
         write(os.path.join(icons, name + '.xpm'), canvas, name, TOOLBAR)
+    for name, canvas in (('padlock', padlock()), ('warning', warning())):
+        write(os.path.join(icons, name + '.xpm'), canvas, name, SIGNS)
     write('src/tips/lightbulb.xpm', light_bulb(), 'lightbulb', SIXTEEN)
     write('src/about/about.xpm', about(), 'about', SIXTEEN)
     write_app_icons('data/icons/hicolor')

@@ -2,21 +2,39 @@
 
 #include "forms/FormsStyle.h"
 
+#include <gdkmm/pixbuf.h>
 #include <gtkmm/stylecontext.h>
 
 namespace trelvane {
 
 namespace {
 
+#include "icons/padlock.xpm"
+#include "icons/warning.xpm"
+
 constexpr const char *StyleClass = "trelvane-connection";
 
-// The theme's icons are 16 pixels high, taller than the text of a box of the stored height: the
+// The signs are 16 pixels high, taller than the text of a box of the stored height: the
 // icon draws over the box's padding instead of making the box taller.
 constexpr const char *Css = R"css(
 .trelvane-connection image.left { margin-top: -2px; margin-bottom: -2px; }
 )css";
 
-void style(Gtk::Entry &entry)
+// Each sign is decoded once and carries its name, which tells which one the box shows.
+Glib::RefPtr<Gdk::Pixbuf> image(const std::string &sign)
+{
+    static Glib::RefPtr<Gdk::Pixbuf> padlockImage, warningImage;
+    Glib::RefPtr<Gdk::Pixbuf> &image = sign == "padlock" ? padlockImage : warningImage;
+    if (!image) {
+        image = Gdk::Pixbuf::create_from_xpm_data(sign == "padlock" ? padlock : warning);
+        gdk_pixbuf_set_option(image->gobj(), ConnectionIcon::SignOption, sign.c_str());
+    }
+    return image;
+}
+
+} // namespace
+
+void ConnectionIcon::prepare(Gtk::Entry &entry)
 {
     static bool installed = false;
     if (!installed)
@@ -24,19 +42,17 @@ void style(Gtk::Entry &entry)
     entry.get_style_context()->add_class(StyleClass);
 }
 
-} // namespace
-
-const char *ConnectionIcon::iconName(ConnectionSecurity security)
+const char *ConnectionIcon::signName(ConnectionSecurity security)
 {
     switch (security) {
     case ConnectionSecurity::None:
         break;
     case ConnectionSecurity::Secure:
-        return "channel-secure-symbolic";
+        return "padlock";
     case ConnectionSecurity::NotEncrypted:
     case ConnectionSecurity::CertificateAccepted:
     case ConnectionSecurity::Unverified:
-        return "dialog-warning-symbolic";
+        return "warning";
     }
     return "";
 }
@@ -63,14 +79,13 @@ const char *ConnectionIcon::toolTip(ConnectionSecurity security)
 
 void ConnectionIcon::show(Gtk::Entry &entry, ConnectionSecurity security)
 {
-    const std::string icon = iconName(security);
-    if (icon.empty()) {
+    const std::string sign = signName(security);
+    if (sign.empty()) {
         entry.unset_icon(Gtk::ENTRY_ICON_PRIMARY);
         gtk_entry_set_icon_tooltip_text(entry.gobj(), GTK_ENTRY_ICON_PRIMARY, nullptr);
         return;
     }
-    style(entry);
-    entry.set_icon_from_icon_name(icon, Gtk::ENTRY_ICON_PRIMARY);
+    entry.set_icon_from_gicon(image(sign), Gtk::ENTRY_ICON_PRIMARY);
     // Plain text, as every tooltip of ours.
     entry.set_icon_tooltip_text(toolTip(security), Gtk::ENTRY_ICON_PRIMARY);
 }

@@ -11,10 +11,16 @@ namespace trelvane {
 // The icon changes neither the box's text nor its size, and takes no focus.
 class ConnectionIcon {
 public:
+    // Once, before the box is first drawn: a style added to the screen later makes GTK work out
+    // the look of every widget again, some 30 ms at the first page with a sign.
+    static void prepare(Gtk::Entry &entry);
     static void show(Gtk::Entry &entry, ConnectionSecurity security);
 
-    // The theme's icon and the tooltip; empty for none.
-    static const char *iconName(ConnectionSecurity security);
+    // The sign ("padlock" or "warning", drawn as they are: a theme's symbolic icons are SVGs
+    // parsed and coloured anew at each change of the box's look) and the tooltip; empty for
+    // none. The image shown carries its sign's name as the option SignOption.
+    static constexpr const char *SignOption = "trelvane-sign";
+    static const char *signName(ConnectionSecurity security);
     static const char *toolTip(ConnectionSecurity security);
 };
 

@@ -175,6 +175,7 @@ frmBrowser::frmBrowser(WebBrowserControl &browser, FailureReporter &reporter)
     set_name("frmBrowser");
     FormsStyle::install();
     installStyle();
+    ConnectionIcon::prepare(*cboAddress.get_entry());
     FormsStyle::addTo(*this);
     WindowState::setCaption(*this, "");
     // The stored client area: 6540 x 5130 twips, 3060 twips from the left and 3345 from the top.

@@ -1,6 +1,7 @@
 // The browser window over a fake web control: layout, start-up, navigation from the address box
 // and the toolbar, the busy caption and the address history. Keys are delivered in-process.
 #include "BrowserWindow.h"
+#include "ConnectionSign.h"
 #include "ScrollInput.h"
 
 #include "failure/MessageBox.h"
@@ -847,15 +848,15 @@ TEST(frmBrowser, AddressBoxShowsTheConnectionsSecurityWithoutChangingTheBox)
 {
     using trelvane::ConnectionSecurity;
     const SecuritySign signs[] = {
-        {ConnectionSecurity::Secure, "channel-secure-symbolic",
+        {ConnectionSecurity::Secure, "padlock",
          "Connessione sicura: il certificato del sito è attendibile."},
-        {ConnectionSecurity::NotEncrypted, "dialog-warning-symbolic",
+        {ConnectionSecurity::NotEncrypted, "warning",
          "Connessione non sicura: non è cifrata, quindi ciò che viene inviato e ricevuto può "
          "essere letto o modificato lungo il percorso."},
-        {ConnectionSecurity::CertificateAccepted, "dialog-warning-symbolic",
+        {ConnectionSecurity::CertificateAccepted, "warning",
          "Connessione non sicura: il certificato del sito non è attendibile ed è stato accettato "
          "con «Procedi comunque»."},
-        {ConnectionSecurity::Unverified, "dialog-warning-symbolic",
+        {ConnectionSecurity::Unverified, "warning",
          "Connessione non verificata: non è noto se il certificato del sito sia attendibile."},
         {ConnectionSecurity::None, "", ""},
     };
@@ -864,11 +865,11 @@ TEST(frmBrowser, AddressBoxShowsTheConnectionsSecurityWithoutChangingTheBox)
     w.browser.completeLoad("http://a.example/", "A");
     ASSERT_TRUE(laidOut(*w.form));
     const Gtk::Allocation before = w.box().get_allocation();
-    EXPECT_EQ(w.entry().get_icon_name(Gtk::ENTRY_ICON_PRIMARY), "");
+    EXPECT_EQ(trelvane::test::connectionSign(w.entry()), "");
     for (const SecuritySign &sign : signs) {
         w.browser.securityChanged(sign.security);
         ASSERT_TRUE(laidOut(*w.form));
-        EXPECT_EQ(w.entry().get_icon_name(Gtk::ENTRY_ICON_PRIMARY), sign.icon) << sign.icon;
+        EXPECT_EQ(trelvane::test::connectionSign(w.entry()), sign.icon) << sign.icon;
         EXPECT_EQ(w.entry().get_icon_tooltip_text(Gtk::ENTRY_ICON_PRIMARY), sign.toolTip);
         // As plain text: what it says is what shows.
         EXPECT_EQ(w.entry().get_icon_tooltip_markup(Gtk::ENTRY_ICON_PRIMARY),
@@ -904,5 +905,5 @@ TEST(frmBrowser, SecurityThatCannotBeReadIsReportedAndLeavesTheBoxAsItWas)
     w.browser.failing.insert("connectionSecurity");
     w.browser.securityChanged(trelvane::ConnectionSecurity::NotEncrypted);
     EXPECT_EQ(w.reporter.reports.size(), 1u);
-    EXPECT_EQ(w.entry().get_icon_name(Gtk::ENTRY_ICON_PRIMARY), "channel-secure-symbolic");
+    EXPECT_EQ(trelvane::test::connectionSign(w.entry()), "padlock");
 }

@@ -2,6 +2,7 @@
 // target of the link under the pointer over the page, and the connection's icon in the address
 // box. The display's pointer is moved, so these tests run alone.
 #include "BrowserWindowOnEngine.h"
+#include "ConnectionSign.h"
 #include "EngineTestSupport.h"
 #include "FindWidget.h"
 #include "PageDialogs.h"
@@ -33,7 +34,7 @@ protected:
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "caption \"" << form->get_title() << '"';
     }
-    std::string icon() { return entry().get_icon_name(Gtk::ENTRY_ICON_PRIMARY); }
+    std::string icon() { return trelvane::test::connectionSign(entry()); }
     std::string toolTip() { return entry().get_icon_tooltip_text(Gtk::ENTRY_ICON_PRIMARY); }
     // The engine's page loads through the window's own path: the address box and Enter.
     void load(const std::string &address, const std::string &caption)
@@ -82,7 +83,7 @@ TEST_F(BrowserSigns, AddressBoxIconFollowsTheConnectionOfThePageShown)
     EXPECT_EQ(icon(), "");
     server.addPage("/a.html", "<title>A</title>");
     load(server.url("/a.html"), "A");
-    EXPECT_EQ(icon(), "dialog-warning-symbolic");
+    EXPECT_EQ(icon(), "warning");
     EXPECT_EQ(toolTip().rfind("Connessione non sicura: non è cifrata", 0), 0u) << toolTip();
 
     TestTlsServer tls;
@@ -95,7 +96,7 @@ TEST_F(BrowserSigns, AddressBoxIconFollowsTheConnectionOfThePageShown)
     ASSERT_NE(question, nullptr);
     question->response(Gtk::RESPONSE_OK);
     ASSERT_TRUE(waitUntil([&] { return form->get_title() == "Sicura" && icon() != ""; }));
-    EXPECT_EQ(icon(), "dialog-warning-symbolic");
+    EXPECT_EQ(icon(), "warning");
     EXPECT_NE(toolTip().find("«Procedi comunque»"), std::string::npos) << toolTip();
     EXPECT_EQ(entry().get_text(), tls.url("/s.html"));
 

@@ -2,6 +2,7 @@
 // whose certificate the system trusts: the test server's own, laid over the system's list of
 // trusted authorities in a mount namespace of the test's own.
 #include "BrowserWindowOnEngine.h"
+#include "ConnectionSign.h"
 #include "TestTlsServer.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ protected:
     }
 
     Gtk::Entry &entry() { return *form->cboAddress.get_entry(); }
-    std::string icon() { return entry().get_icon_name(Gtk::ENTRY_ICON_PRIMARY); }
+    std::string icon() { return trelvane::test::connectionSign(entry()); }
     std::string toolTip() { return entry().get_icon_tooltip_text(Gtk::ENTRY_ICON_PRIMARY); }
     void load(const std::string &address, const std::string &caption)
     {
@@ -76,11 +77,11 @@ TEST_F(TrustedCertificate, HttpsPageOfATrustedSiteShowsThePadlock)
 {
     tls.addPage("/s.html", "<title>Sicura</title>");
     load(tls.url("/s.html"), "Sicura");
-    EXPECT_EQ(icon(), "channel-secure-symbolic");
+    EXPECT_EQ(icon(), "padlock");
     EXPECT_EQ(toolTip(), "Connessione sicura: il certificato del sito è attendibile.");
     EXPECT_EQ(entry().get_text(), tls.url("/s.html"));
 
     server.addPage("/a.html", "<title>A</title>");
     load(server.url("/a.html"), "A");
-    EXPECT_EQ(icon(), "dialog-warning-symbolic");
+    EXPECT_EQ(icon(), "warning");
 }
