@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limit Trelvane is measured against: one WebKitGTK view in a window and nothing else.
 //   bench_minimal [--on-enter] [--title-at-load-end] [--compositing=on|off] ADDRESS...
 // It loads the first address at once or, with --on-enter, the addresses one after another, each

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory and time of the readers of outside files on hostile inputs, each in a process of its
 // own: the registry file read and asked for the system information program's path, against
 // reading the same file alone; and the tips reader given what never ends. Without arguments it

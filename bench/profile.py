@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Trelvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Where the seconds after a page's title go: CPU by process and, with --perf, a profile.
 
     python3 bench/profile.py [--program trelvane|limit] [--case start|navigate] [--rounds 3]

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Trelvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Trelvane against the bare engine and three browsers, side by side, in one run.
 
     python3 bench/run.py [--rounds 4] [--quick] [--no-setup] [--no-build] [--programs A,B,...]

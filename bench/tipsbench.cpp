@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LoadTips on a tips file: the time it took, how much the peak memory grew, and two references:
 // `wc -l` on the same file, and splitting the bytes into strings with no decoding at all. Without
 // a path it makes the file itself: 100 MB of a million lines, as bench/run.py does.

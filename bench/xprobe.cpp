@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A probe of the X server for the benchmarks, with CLOCK_MONOTONIC times in nanoseconds.
 //   bench_xprobe watch        prints "map WINDOW TIME PID" when a top-level window is mapped and
 //                             "title WINDOW TIME PID HEX" when its _NET_WM_NAME changes; PID is

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes of a registry file -> keys and values, or a clear refusal. What the parser answers, by
 // reading its text again for each question, is compared with the file read the slow, obvious
 // way into a map of keys: which keys exist after the deletions, and which line gives each value

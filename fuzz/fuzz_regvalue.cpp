@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A value's type and the 1024-byte buffer of a registry query -> its text.
 #include "about/RegistryValueText.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes of a tips file -> tips, the same whatever the reads and the instructions of the scan, and
 // the same as a plain split.
 #include "TipsReference.h"

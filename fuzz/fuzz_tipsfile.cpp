@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes of a tips file, written to a temporary file -> tips, read through the whole file path in
 // small reads, with a size limit near the file's size and a buffer that has to grow: the same as
 // a plain split, or "è troppo grande" exactly when the file is over the limit. The first three

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Trelvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Trelvane's icons as XPM files: the six 24 x 24 toolbar images on the image list's
 light-grey mask colour, and the two 32 x 32 sixteen-colour dialog icons on a transparent ground.
 Draws the application's icon too, a compass needle over a globe in a rounded square: an SVG and

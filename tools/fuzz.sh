@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Trelvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The libFuzzer targets, built with clang, each with its seeds (fuzz/corpus/TARGET) and its
 # dictionary (fuzz/dictionaries):
 #   tools/fuzz.sh [SECONDS]   runs each target for that many seconds (60 by default); fails on any

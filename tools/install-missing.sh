@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Trelvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs those of the Debian packages named that are not installed yet (apt, as root or
 # through sudo); does nothing when all are there.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Trelvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a copy of this tree, installs it, and checks it as installed:
 # the command line, the browser on X showing a page served on 127.0.0.1 with the tip window
 # reading the installed tips file, the desktop entry, the AppStream metadata, lintian; then

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Trelvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that Trelvane needs to build, run and test, if any is missing,
 # and builds it in build/ (or $TRELVANE_BUILD_DIR).
 set -euo pipefail

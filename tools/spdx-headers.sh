@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Trelvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Puts the licence and copyright lines at the top of each of Trelvane's own source files that
 # does not have them yet, in the file's own comment syntax:
 #   // SPDX-FileCopyrightText: 2026 The Trelvane developers

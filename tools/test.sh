@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Trelvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and runs every test headless, on X servers of its own (tools/with-x.sh):
 #  1. the suite: plain tests, widget tests, tests with the real web engine (its sandbox on)
 #     against servers on 127.0.0.1, tests under a window manager, the Windows code under Wine;

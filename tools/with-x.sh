@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Trelvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command with three X servers of its own, each on a display it picks itself: a bare one
 # in $DISPLAY, one managed by openbox in $TRELVANE_OPENBOX_DISPLAY and one managed by xfwm4 in
 # $TRELVANE_XFWM4_DISPLAY. They stop when the command ends, however it ends. When

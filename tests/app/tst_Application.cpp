@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application as a whole, on the real engine: what opens at start-up and on F1, and a page
 // typed into the address box.
 #include "FindWidget.h"

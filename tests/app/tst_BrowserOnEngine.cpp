@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser window over the real web control and engine, against pages served on 127.0.0.1:
 // what the caption and the busy timer show from the address box and the toolbar, pages that
 // refuse to be left, renderers that die, moves inside a page, what the X server holds for the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: what each form of `trelvane [--help | --version] [--] [INDIRIZZO]` asks for,
 // and the built program's answers to the options that need no display.
 #include "TempDir.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every Italian text that Trelvane writes itself, in one voice: the impersonal and infinitive
 // forms of GNOME's Italian ("Controllare la connessione"), no "tu" and no "voi", «» around
 // every quotation, "errore imprevisto" only for what was not foreseen. Button labels are

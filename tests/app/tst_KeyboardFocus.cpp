@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the keyboard lands, as a person meets it under each window manager: the application as a
 // whole on the real engine, every key typed through the X server into whatever has the focus at
 // that moment, from the first key after start and after each of Trelvane's windows closes. No

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where Trelvane's windows open under each window manager, on the real engine: the Download window
 // beside the browser window, "Trova" clear of the match it shows, both within the screen and off
 // the browser window's toolbar, and a short question wide enough for its title.

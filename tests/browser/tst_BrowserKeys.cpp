@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser window's table of shortcuts, without a window: which key press gives which command.
 #include "KeyCase.h"
 

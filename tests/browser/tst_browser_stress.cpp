@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many quick events of every kind on the browser window; its invariants hold after each.
 #include "BrowserWindow.h"
 

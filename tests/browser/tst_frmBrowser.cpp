@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser window over a fake web control: layout, start-up, navigation from the address box
 // and the toolbar, the busy caption and the address history. Keys are delivered in-process.
 #include "BrowserWindow.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A browser window closed while the program goes on (its downloads): the page it showed runs no
 // more, and what it downloads goes on. The real engine, its sandbox on.
 #include "BrowserWindowOnEngine.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser window's shortcuts with the real engine (its sandbox on), pages from a server on
 // 127.0.0.1: history, zoom, Esc and the page, printing, finding. Keys are delivered in-process.
 #include "BrowserWindowOnEngine.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full screen on the display with a window manager: F11 over a fake web control, and a page's
 // own full screen with the real engine (its sandbox on), left with Esc.
 #include "BrowserWindow.h"

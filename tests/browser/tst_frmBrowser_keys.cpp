@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser window's shortcuts over a fake web control: each key's command, run as the
 // toolbar runs it where there is a button; what the address box and the page keep for
 // themselves; and the find window. Keys are delivered in-process.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picks from the address box's opened list. The list's popup grabs the pointer and the keyboard
 // on the X server, which a popup of another test on the same server would refuse it: these tests
 // run alone.

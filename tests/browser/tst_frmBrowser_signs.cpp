@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser window with the real engine (its sandbox on), pages from servers on 127.0.0.1: the
 // target of the link under the pointer over the page, and the connection's icon in the address
 // box. The display's pointer is moved, so these tests run alone.

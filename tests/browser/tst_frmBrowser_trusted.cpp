@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The address box of the browser window on the real engine (its sandbox on) for an https page
 // whose certificate the system trusts: the test server's own, laid over the system's list of
 // trusted authorities in a mount namespace of the test's own.

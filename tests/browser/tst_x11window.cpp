@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the X server holds for the browser window: its place, caption and taskbar state. Runs on
 // the bare server and, as tst_x11window_wm, under a window manager that frames the window.
 #include "BrowserWindow.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a download where the desktop has no program for it: the user is told so plainly.
 #include "RecordingReporter.h"
 #include "TempDir.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Under a window manager, which puts a frame around each window and may place it itself.
 #include "FormsTesting.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of every test that opens windows: GTK on X11 only, on the display that the test
 // script started (the one with a window manager for tests that ask for it), with a scratch home
 // so that settings, site data and caches never reach the user's.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The display's own pointer, moved as a hand moves it: the X server warps it and sends the

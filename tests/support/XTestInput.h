@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Keys and clicks through the X server, as from a person's keyboard and mouse (XTest): a key goes

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Trelvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a test in a mount namespace of its own (as root of a user namespace where the user is
 # not root), whose mounts are private: a file the test lays over one of the system's is seen by
 # it and its children only, and goes with them. Where the system allows no such namespace the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much memory the registry file takes while it is read and asked for a value: at most three
 // times its size, whatever it holds. The heap in use is counted at this program's operator new
 // and delete, which everything of the parser allocates through.

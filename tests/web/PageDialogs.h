@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The dialogs that pages' questions open, found among the toplevel windows by the name the

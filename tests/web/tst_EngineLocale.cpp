@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs under LANG and LC_ALL it_IT.UTF-8 (set where the test is registered): the engine's own
 // texts and GTK's are then Italian.
 #include "BareView.h"

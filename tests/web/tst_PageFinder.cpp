@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding text in a page with the real engine: the count of matches, the current match a step
 // at a time, the letter case, a text that is not there, a page that has been left.
 #include "BrowserFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's life on the real engine, its sandbox on: the orders of events that a slow machine,
 // a page that asks to stay, a page whose script never returns and a page that keeps asking bring.
 #include "BrowserFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's life without the engine: a table of the orders in which the engine was seen or may
 // be expected to report, then every sequence a model of the engine allows up to six steps, then
 // long random ones from a seed.

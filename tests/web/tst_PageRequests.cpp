@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The questions pages put to the user (permissions, passwords, script messages) on the real
 // engine, answered from code in the dialogs they open.
 #include "BrowserFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the dialogs of a page's questions show of the texts that the page and its server send:
 // plain text that cannot turn round what follows it, ring or hide, a realm in Latin-1 read as
 // such, and a long text cut.

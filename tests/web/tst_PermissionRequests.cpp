@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The permission questions against requests of the test's own making: each one counts how often
 // it was allowed and denied.
 #include "KeyInput.h"
@@ -281,8 +283,7 @@ struct QuestionCase {
 };
 
 const QuestionCase questionCases[] = {
-    {PermissionKind(PermissionKind::Type::Geolocation),
-     "127.0.0.1 vuole conoscere la posizione"},
+    {PermissionKind(PermissionKind::Type::Geolocation), "127.0.0.1 vuole conoscere la posizione"},
     {PermissionKind(PermissionKind::Type::Notification), "127.0.0.1 vuole mostrare notifiche"},
     {PermissionKind(PermissionKind::Type::Camera), "127.0.0.1 vuole usare la fotocamera"},
     {PermissionKind(PermissionKind::Type::Microphone), "127.0.0.1 vuole usare il microfono"},

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Trelvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Windows side of the system layer with MinGW-w64 and runs its tests under Wine,
 # headless, in a fresh prefix: the registry-file backend against Wine's real registry, loaded from
 # the same registry file, and the launcher, program start and file test.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Trelvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows side of the system layer against a real registry, file system and process start,
 // run under Wine after the registry file named by the argument has been loaded with regedit: the
 // registry-file backend, reading that same file, must answer as the registry does.
