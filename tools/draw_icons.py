@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The Trelvane developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Trelvane's icons as XPM files: the six 24 x 24 toolbar images on the image list's
-light-grey mask colour, and the two 32 x 32 sixteen-colour dialog icons on a transparent ground.
+light-grey mask colour, the two 32 x 32 sixteen-colour dialog icons and the address box's two
+16 x 16 signs of the connection's security on a transparent ground.
 Draws the application's icon too, a compass needle over a globe in a rounded square: an SVG and
 anti-aliased PNGs at the sizes of the hicolor theme, under data/icons/hicolor.
 
