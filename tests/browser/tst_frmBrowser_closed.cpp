@@ -35,6 +35,8 @@ TEST_F(ClosedBrowserWindow, EndsItsPageWhileItsDownloadGoesOn)
     file.chunkInterval = 100ms;
     server.addPage("/file.bin", file);
     server.addPage("/later.html", "<html><head><title>Dopo</title></head></html>", 1000ms);
+    server.addPage("/later-still.html", "<html><head><title>Dopo ancora</title></head></html>",
+                   1000ms);
 
     const std::string destination = folder.path() + "/file.bin";
     bool started = false;
@@ -74,19 +76,23 @@ TEST_F(ClosedBrowserWindow, EndsItsPageWhileItsDownloadGoesOn)
         const char *uri = webkit_web_view_get_uri(view());
         return uri && std::string(uri) == "about:blank" && !webkit_web_view_is_loading(view());
     }));
-    const int ticks = server.requests("/tick");
-
-    // A page the server holds back for a second, in a view of its own: by the time it shows,
-    // the closed page would have asked ten times more.
+    // Pages the server holds back for a second, in a view of their own. A request the page sent
+    // before it went may still be on its way on a slow machine: the first second lets it
+    // arrive; in the next the closed page would have asked ten times more.
     WebKitWebView *later =
         WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine().context(),
                                      "settings", engine().settings(), nullptr));
     g_object_ref_sink(later);
-    webkit_web_view_load_uri(later, server.url("/later.html").c_str());
-    ASSERT_TRUE(waitUntil([&] {
-        const char *title = webkit_web_view_get_title(later);
-        return title && std::string(title) == "Dopo";
-    }));
+    const auto showLater = [&](const std::string &path, const std::string &title) {
+        webkit_web_view_load_uri(later, server.url(path).c_str());
+        return waitUntil([&] {
+            const char *shown = webkit_web_view_get_title(later);
+            return shown && shown == title;
+        });
+    };
+    ASSERT_TRUE(showLater("/later.html", "Dopo"));
+    const int ticks = server.requests("/tick");
+    ASSERT_TRUE(showLater("/later-still.html", "Dopo ancora"));
     EXPECT_EQ(server.requests("/tick"), ticks);
     g_object_unref(later);
 
