@@ -92,6 +92,7 @@ WebKitBrowser::~WebKitBrowser()
 {
     m_mapped.disconnect();
     m_idle.disconnect();
+    m_spelling.disconnect();
     m_settled.disconnect();
     m_notRespondingDelay.disconnect();
     m_afterTermination.disconnect();
@@ -645,7 +646,15 @@ bool WebKitBrowser::decidePolicy(WebKitPolicyDecision *decision, WebKitPolicyDec
 
 void WebKitBrowser::userInput()
 {
-    m_engine.checkSpelling();
+    // After the input has gone to the page: loading the dictionaries holds the main loop.
+    if (m_spelling.connected())
+        return;
+    m_spelling = Glib::signal_idle().connect(
+        [this] {
+            handle([this] { m_engine.checkSpelling(); });
+            return false;
+        },
+        Glib::PRIORITY_LOW);
 }
 
 bool WebKitBrowser::scrolled(const GdkEventScroll &event)

@@ -173,6 +173,7 @@ private:
     ConnectionSecurity m_security = ConnectionSecurity::None;
     sigc::connection m_mapped;
     sigc::connection m_idle;
+    sigc::connection m_spelling;
     sigc::connection m_settled;
     sigc::connection m_notRespondingDelay;
     // Inside the engine's signal that the process has ended: what is asked of the view waits

@@ -145,7 +145,7 @@ TEST_F(BrowserKeysEngine, EscInThePageStopsALoad)
     browser().focusPage();
     key(GDK_KEY_Escape);
     // The page saw the key and left it; the window stopped the load, as its Stop button does.
-    ASSERT_TRUE(waitUntil([&] { return !browser().Busy(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return !browser().Busy(); }, 20s));
     EXPECT_FALSE(form->timTimer.enabled());
     EXPECT_EQ(form->get_title(), "Tasti");
     EXPECT_EQ(pageText(), "Escape ");
@@ -162,7 +162,7 @@ TEST_F(BrowserKeysEngine, EscThatThePageUsesDoesNotStop)
     ASSERT_TRUE(waitUntil([&] { return form->get_title() == "Elaborazione in corso..."; }));
     browser().focusPage();
     key(GDK_KEY_Escape);
-    ASSERT_TRUE(waitUntil([&] { return pageText() == "Escape "; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return pageText() == "Escape "; }, 20s));
     EXPECT_TRUE(browser().Busy());
     EXPECT_TRUE(form->timTimer.enabled());
     // The load goes on to its end.

@@ -213,7 +213,9 @@ TEST_P(WebEngineSpellingTest, DictionariesLoadWhenTheUserFirstWorksInAPageThenTh
         giveFocus(*window);
         // Shift alone changes nothing in the field.
         pressKey(*window, GDK_KEY_Shift_L);
-        EXPECT_TRUE(webkit_web_context_get_spell_checking_enabled(engine().context()));
+        // Once the key has gone to the page.
+        EXPECT_TRUE(waitUntil(
+            [&] { return webkit_web_context_get_spell_checking_enabled(engine().context()); }));
     }
 
     CaughtMenu menu;
