@@ -644,9 +644,14 @@ bool WebKitBrowser::decidePolicy(WebKitPolicyDecision *decision, WebKitPolicyDec
     return true;
 }
 
-void WebKitBrowser::userInput()
+void WebKitBrowser::userInput(bool key)
 {
-    // After the input has gone to the page: loading the dictionaries holds the main loop.
+    // A click may open the menu of guesses: the dictionaries are there for it. A key goes to
+    // the page first, as loading them holds the main loop.
+    if (!key) {
+        m_engine.checkSpelling();
+        return;
+    }
     if (m_spelling.connected())
         return;
     m_spelling = Glib::signal_idle().connect(
@@ -833,10 +838,11 @@ gboolean WebKitBrowser::onMotion(GtkWidget *, GdkEventMotion *event, gpointer se
     return FALSE;
 }
 
-gboolean WebKitBrowser::onInput(GtkWidget *, GdkEvent *, gpointer self)
+gboolean WebKitBrowser::onInput(GtkWidget *, GdkEvent *event, gpointer self)
 {
     auto *b = static_cast<WebKitBrowser *>(self);
-    b->handle([b] { b->userInput(); });
+    const bool key = event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE;
+    b->handle([b, key] { b->userInput(key); });
     return FALSE;
 }
 

@@ -130,7 +130,7 @@ private:
     void mouseTargetChanged(WebKitHitTestResult *target);
     void pointerMoved(const GdkEventMotion &event);
     void readSecurity();
-    void userInput();
+    void userInput(bool key);
 
     static void onLoadChanged(WebKitWebView *, WebKitLoadEvent event, gpointer self);
     static gboolean onLoadFailed(WebKitWebView *, WebKitLoadEvent, gchar *uri, GError *error,
