@@ -254,6 +254,8 @@ void frmBrowser::wireSignals()
 
     // Shortcuts come before the focused control sees the key, and before access keys.
     signal_key_press_event().connect(sigc::mem_fun(*this, &frmBrowser::onWindowKeyPress), false);
+    signal_key_release_event().connect(sigc::mem_fun(*this, &frmBrowser::onWindowKeyRelease),
+                                       false);
     // A closed window's page runs no more, though the program may go on (downloads).
     signal_hide().connect([this] { atHandlerEdge(m_reporter, [this] { brwWebBrowser.close(); }); });
     signal_window_state_event().connect(sigc::mem_fun(*this, &frmBrowser::onWindowStateChanged),
@@ -427,6 +429,25 @@ bool frmBrowser::isTabBackFromThePage(const GdkEventKey &event)
     return false;
 }
 
+// GTK shows the access keys 300 ms after Alt goes down, until it comes up again. A page hands an
+// Alt that it leaves unused back to the window once it has seen it, as if pressed anew: coming
+// back after its release, it would show the access keys with no release to hide them.
+bool frmBrowser::isAltBackFromThePage(const GdkEventKey &event) const
+{
+    const bool alt = event.keyval == GDK_KEY_Alt_L || event.keyval == GDK_KEY_Alt_R;
+    // A key with no time of the server's (an event of the program's own) is of now.
+    return alt && event.time != GDK_CURRENT_TIME && m_altReleased &&
+           std::int32_t(event.time - *m_altReleased) <= 0;
+}
+
+bool frmBrowser::onWindowKeyRelease(GdkEventKey *event)
+{
+    if ((event->keyval == GDK_KEY_Alt_L || event->keyval == GDK_KEY_Alt_R) &&
+        event->time != GDK_CURRENT_TIME)
+        m_altReleased = event->time;
+    return false;
+}
+
 bool frmBrowser::on_focus(Gtk::DirectionType direction)
 {
     // The page moves the keyboard out while no event of the window's is being handled.
@@ -447,6 +468,12 @@ bool frmBrowser::onWindowKeyPress(GdkEventKey *event)
 {
     if (isTabBackFromThePage(*event))
         return true;
+    if (isAltBackFromThePage(*event)) {
+        // GTK has already set the access keys to show: the same call as at a release of Alt
+        // keeps them hidden.
+        set_mnemonics_visible(false);
+        return true;
+    }
     const BrowserCommand command = shortcutOf(*event);
     if (!BrowserKeys::isReserved(command))
         return false;

@@ -91,6 +91,8 @@ private:
     bool onWindowKeyPress(GdkEventKey *event);
     bool pageHasTheFocus();
     bool isTabBackFromThePage(const GdkEventKey &event);
+    bool isAltBackFromThePage(const GdkEventKey &event) const;
+    bool onWindowKeyRelease(GdkEventKey *event);
     bool onPageKeyPress(GdkEventKey *event);
     bool onWindowStateChanged(GdkEventWindowState *event);
     void runCommand(BrowserCommand command);
@@ -146,6 +148,8 @@ private:
         bool windowMoves = false;
     };
     std::optional<PageTab> m_pageTab;
+    // The server's time of the last release of Alt that the window has seen.
+    std::optional<guint32> m_altReleased;
     sigc::connection m_downloadComplete;
     sigc::connection m_navigateComplete;
     sigc::connection m_connectionSecurityChanged;

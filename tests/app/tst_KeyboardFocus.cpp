@@ -132,6 +132,9 @@ public:
         setenv("TRELVANE_REGISTRY", (settingsFile().parent_path() / "registry.reg").c_str(), 1);
         server.addPage("/a.html", "<!DOCTYPE html><title>Pagina A</title><p>A</p>");
         server.addPage("/b.html", "<!DOCTYPE html><title>Pagina B</title><p>B</p>");
+        server.addPage("/tasti.html",
+                       "<!DOCTYPE html><title>Tasti</title><script>addEventListener('keydown', "
+                       "e => { document.title += ' ' + e.key; });</script>");
         server.addPage(
             "/riservata.html",
             TestHttpServer::Page{.body = "<!DOCTYPE html><title>Riservata</title><p>dentro</p>",
@@ -598,6 +601,47 @@ TEST_F(KeyboardFocus, TabGoesFromTheAddressBoxToTheToolbarAndRound)
     EXPECT_TRUE(waitUntil([&] { return search.is_focus(); }));
     xtest::press(XK_Tab, {XK_Shift_L});
     EXPECT_TRUE(waitUntil([&] { return box().is_focus(); }));
+}
+
+// GTK underlines the access keys while Alt is held. The page is handed Alt first, and gives it
+// back to the window once it has seen it, after Alt+I has moved the keyboard and Alt is up.
+TEST_F(KeyboardFocus, AltIFromThePageLeavesNoAccessKeysShown)
+{
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    ASSERT_TRUE(hasTheKeyboard(browser()));
+    ASSERT_TRUE(typedAddressLoads("/tasti.html"));
+    ASSERT_TRUE(shows("Tasti"));
+    ASSERT_TRUE(clicked(browser().brwWebBrowser.widget()));
+    xtest::type("x");
+    ASSERT_TRUE(waitUntil([&] { return browser().brwWebBrowser.LocationName() == "Tasti x"; }))
+        << browser().brwWebBrowser.LocationName();
+    ASSERT_FALSE(browser().get_mnemonics_visible());
+
+    struct AltPresses {
+        GtkWidget *window;
+        int count = 0;
+    } seen{GTK_WIDGET(browser().gobj())};
+    const guint signal = g_signal_lookup("key-press-event", GTK_TYPE_WIDGET);
+    const gulong hook = g_signal_add_emission_hook(
+        signal, 0,
+        [](GSignalInvocationHint *, guint, const GValue *values, gpointer data) -> gboolean {
+            auto *alt = static_cast<AltPresses *>(data);
+            const auto *event = static_cast<const GdkEventKey *>(g_value_get_boxed(&values[1]));
+            if (g_value_get_object(&values[0]) == alt->window && event->keyval == GDK_KEY_Alt_L)
+                ++alt->count;
+            return TRUE;
+        },
+        &seen, nullptr);
+    xtest::press(XK_i, {XK_Alt_L});
+    EXPECT_TRUE(waitUntil([&] { return box().is_focus(); }));
+    // Once from the keyboard, once more from the page. Under openbox the page now and then never
+    // sees that Alt, nor gives it back; frmBrowserKeys has the case that does not rest on it.
+    waitUntil([&] { return seen.count == 2; }, 5s);
+    g_signal_remove_emission_hook(signal, hook);
+    // GTK shows them 300 ms after a press.
+    EXPECT_FALSE(waitUntil([&] { return browser().get_mnemonics_visible(); }, 1s));
+    xtest::type("abc");
+    EXPECT_TRUE(waitUntil([&] { return box().get_text() == "abc"; })) << box().get_text();
 }
 
 TEST_F(KeyboardFocus, AfterTheFindWindowTheAddressBoxHasTheKeyboardAgainWhereItWas)

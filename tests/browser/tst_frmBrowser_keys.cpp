@@ -152,6 +152,40 @@ TEST(frmBrowserKeys, FailingZoomIsReported)
     EXPECT_EQ(w.reporter.reports, Strings{"zoomIn failed"});
 }
 
+// --- Access keys -----------------------------------------------------------------------------
+
+// GTK underlines the access keys from 300 ms after Alt goes down until it comes up. The page is
+// handed Alt before the window sees what follows it, and the engine gives it back, unused, once
+// the page has seen it: after Alt+I has moved the keyboard and Alt has come up.
+TEST(frmBrowserKeys, AltThatThePageGivesBackAfterItsReleaseShowsNoAccessKeys)
+{
+    using trelvane::test::sendKeyEvent;
+    struct Case {
+        const char *name;
+        guint32 altBack;
+        bool shown;
+    };
+    constexpr guint32 Down = 1000;
+    constexpr guint32 Up = 1040;
+    for (const Case &c : {Case{"given back after its release", Down, false},
+                          Case{"pressed again after its release", Up + 500, true}}) {
+        BrowserWindow w;
+        ASSERT_TRUE(w.load());
+        w.browser.view().grab_focus();
+        sendKeyEvent(*w.form, GDK_KEY_PRESS, GDK_KEY_Alt_L, NoModifier, Down);
+        sendKeyEvent(*w.form, GDK_KEY_PRESS, GDK_KEY_i, Alt, Down + 20);
+        sendKeyEvent(*w.form, GDK_KEY_RELEASE, GDK_KEY_i, Alt, Down + 30);
+        sendKeyEvent(*w.form, GDK_KEY_RELEASE, GDK_KEY_Alt_L, Alt, Up);
+        ASSERT_TRUE(w.entry().is_focus()) << c.name;
+        sendKeyEvent(*w.form, GDK_KEY_PRESS, GDK_KEY_Alt_L, NoModifier, c.altBack);
+        EXPECT_EQ(waitUntil([&] { return w.form->get_mnemonics_visible(); }, 1s), c.shown)
+            << c.name;
+        // The box still types.
+        w.type("a");
+        EXPECT_EQ(w.box().get_entry_text(), "a") << c.name;
+    }
+}
+
 // --- Esc ------------------------------------------------------------------------------------
 
 TEST(frmBrowserKeys, EscInThePageStopsALoad)

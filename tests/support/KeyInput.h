@@ -26,16 +26,17 @@
 namespace trelvane::test {
 
 // One key event (GDK_KEY_PRESS or GDK_KEY_RELEASE) to the window, from the seat's keyboard,
-// with the hardware keycode that the keymap gives the key.
+// with the hardware keycode that the keymap gives the key, at the server's time given (none: the
+// event is of now).
 inline void sendKeyEvent(Gtk::Window &window, GdkEventType type, guint keyval,
-                         GdkModifierType state)
+                         GdkModifierType state, guint32 time = GDK_CURRENT_TIME)
 {
     GdkWindow *target = window.get_window()->gobj();
     GdkDisplay *display = gdk_window_get_display(target);
     GdkEvent *event = gdk_event_new(type);
     event->key.window = GDK_WINDOW(g_object_ref(target));
     event->key.send_event = FALSE;
-    event->key.time = GDK_CURRENT_TIME;
+    event->key.time = time;
     event->key.state = state;
     event->key.keyval = keyval;
     GdkKeymapKey *keys = nullptr;
