@@ -104,9 +104,9 @@ def one_round(args, display, url, home, perf_data):
             time.sleep(1.0)
             display.probe("focus", str(shown[1]))
             if args.program == "trelvane":
-                display.xdotool("key", "alt+i")
-                display.xdotool("key", "ctrl+a")
-                display.xdotool("type", "--delay", "1", url("/small.html"))
+                display.probe("key", "alt+i")
+                display.probe("key", "ctrl+a")
+                display.probe("type", url("/small.html"))
             time.sleep(0.3)
             display.drain()
             display.probe("key", "Return")

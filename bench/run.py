@@ -47,7 +47,7 @@ BUILD = os.path.join(ROOT, "build-bench")
 BENCH_ONLY = os.path.join(BUILD, "bench-only")
 TREE = BUILD  # the build tree that the programs come from
 TIP_TITLE = "Suggerimento del giorno"
-EXTRA_PACKAGES = ["surf", "epiphany-browser", "falkon", "xdotool", "libxcb-xtest0-dev", "xvfb",
+EXTRA_PACKAGES = ["surf", "epiphany-browser", "falkon", "libxcb-xtest0-dev", "xvfb",
                   "xauth", "dbus-daemon"]
 ALL_PROGRAMS = ["Trelvane", "Trelvane baseline", "Trelvane compositing on", "limit",
                 "limit compositing on", "limit at load end", "surf", "Epiphany", "Falkon"]
@@ -217,9 +217,6 @@ class Display:
                              env=self.env, check=True).stdout
         return int(out.split()[0])
 
-    def xdotool(self, *args):
-        subprocess.run(["xdotool"] + list(args), env=self.env, check=True)
-
     def close(self):
         self.watcher.kill()
         self.watcher.wait()
@@ -372,8 +369,8 @@ class Program:
     def prepare(self, display, window, url):
         """Everything before the key that asks for the page, which is then not timed."""
         display.probe("focus", str(window))
-        display.xdotool("key", "ctrl+l")
-        display.xdotool("type", "--delay", "1", url)
+        display.probe("key", "ctrl+l")
+        display.probe("type", url)
         time.sleep(0.3)
 
     def send(self, display, window, url):
@@ -410,9 +407,9 @@ class Trelvane(Program):
 
     def prepare(self, display, window, url):
         display.probe("focus", str(window))
-        display.xdotool("key", "alt+i")
-        display.xdotool("key", "ctrl+a")
-        display.xdotool("type", "--delay", "1", url)
+        display.probe("key", "alt+i")
+        display.probe("key", "ctrl+a")
+        display.probe("type", url)
         time.sleep(0.3)
 
 

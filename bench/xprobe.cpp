@@ -5,8 +5,11 @@
 //                             "title WINDOW TIME PID HEX" when its _NET_WM_NAME changes; PID is
 //                             the window's _NET_WM_PID, 0 when it has none
 //   bench_xprobe focus WINDOW   prints the time, then gives WINDOW the keyboard focus
-//   bench_xprobe key KEYSYM   prints the time, then presses and releases the key (XTest)
-//   bench_xprobe go WINDOW URL  prints the time, then sets surf's _SURF_GO, which loads URL
+//   bench_xprobe key KEYS     prints the time, then presses and releases the keys (XTest): a
+//                             character or Return, after alt+, ctrl+ or shift+ if any ("alt+i")
+//   bench_xprobe type TEXT    prints the time, then types printable ASCII TEXT (XTest), every key
+//   released at the end bench_xprobe go WINDOW URL  prints the time, then sets surf's _SURF_GO,
+//   which loads URL
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,36 +111,111 @@ int watch(xcb_connection_t *c, xcb_screen_t *screen)
     return 0;
 }
 
-xcb_keycode_t keycodeFor(xcb_connection_t *c, uint32_t keysym)
+struct KeyCode {
+    xcb_keycode_t code = 0;
+    bool shifted = false;
+};
+
+KeyCode keycodeFor(xcb_connection_t *c, uint32_t keysym)
 {
     const xcb_setup_t *setup = xcb_get_setup(c);
     const int count = setup->max_keycode - setup->min_keycode + 1;
     auto *reply = xcb_get_keyboard_mapping_reply(
         c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr);
-    xcb_keycode_t found = 0;
+    KeyCode found;
     if (reply) {
+        const int perKeycode = reply->keysyms_per_keycode;
         const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(reply);
-        for (int i = 0; i < count * reply->keysyms_per_keycode && !found; ++i) {
-            if (syms[i] == keysym)
-                found = xcb_keycode_t(setup->min_keycode + i / reply->keysyms_per_keycode);
+        // The first two levels only: plain and with Shift.
+        for (int i = 0; i < count * perKeycode && !found.code; ++i) {
+            if (syms[i] == keysym && i % perKeycode < 2)
+                found = {xcb_keycode_t(setup->min_keycode + i / perKeycode), i % perKeycode == 1};
         }
         std::free(reply);
     }
     return found;
 }
 
-int key(xcb_connection_t *c, xcb_screen_t *screen, const char *name)
+constexpr uint32_t ReturnKeysym = 0xff0d;
+constexpr uint32_t ShiftKeysym = 0xffe1;
+constexpr uint32_t ControlKeysym = 0xffe3;
+constexpr uint32_t AltKeysym = 0xffe9;
+
+void fake(xcb_connection_t *c, xcb_screen_t *screen, uint8_t type, xcb_keycode_t code)
 {
-    const uint32_t keysym = std::strcmp(name, "Return") == 0 ? 0xff0d : uint32_t(name[0]);
-    const xcb_keycode_t code = keycodeFor(c, keysym);
-    if (!code)
-        return 1;
-    std::printf("%lld\n", now());
-    std::fflush(stdout);
-    xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, screen->root, 0, 0, 0);
-    xcb_test_fake_input(c, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, screen->root, 0, 0, 0);
+    xcb_test_fake_input(c, type, code, XCB_CURRENT_TIME, screen->root, 0, 0, 0);
+}
+
+// Presses the modifiers, then the key, and releases them in the opposite order: a chord as a
+// person plays it, with no key left down.
+bool chord(xcb_connection_t *c, xcb_screen_t *screen, std::vector<uint32_t> modifiers,
+           uint32_t keysym)
+{
+    const KeyCode key = keycodeFor(c, keysym);
+    if (!key.code)
+        return false;
+    if (key.shifted)
+        modifiers.push_back(ShiftKeysym);
+    std::vector<xcb_keycode_t> held;
+    for (const uint32_t modifier : modifiers) {
+        const KeyCode code = keycodeFor(c, modifier);
+        if (!code.code)
+            return false;
+        held.push_back(code.code);
+    }
+    for (const xcb_keycode_t code : held)
+        fake(c, screen, XCB_KEY_PRESS, code);
+    fake(c, screen, XCB_KEY_PRESS, key.code);
+    fake(c, screen, XCB_KEY_RELEASE, key.code);
+    for (auto code = held.rbegin(); code != held.rend(); ++code)
+        fake(c, screen, XCB_KEY_RELEASE, *code);
+    return true;
+}
+
+void sync(xcb_connection_t *c)
+{
     xcb_flush(c);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+int key(xcb_connection_t *c, xcb_screen_t *screen, std::string keys)
+{
+    std::vector<uint32_t> modifiers;
+    for (std::size_t plus; (plus = keys.find('+')) != std::string::npos && plus + 1 < keys.size();
+         keys.erase(0, plus + 1)) {
+        const std::string name = keys.substr(0, plus);
+        if (name == "alt")
+            modifiers.push_back(AltKeysym);
+        else if (name == "ctrl")
+            modifiers.push_back(ControlKeysym);
+        else if (name == "shift")
+            modifiers.push_back(ShiftKeysym);
+        else
+            return 2;
+    }
+    if (keys != "Return" && keys.size() != 1)
+        return 2;
+    const uint32_t keysym = keys == "Return" ? ReturnKeysym : uint32_t(keys[0]);
+    std::printf("%lld\n", now());
+    std::fflush(stdout);
+    if (!chord(c, screen, modifiers, keysym))
+        return 1;
+    sync(c);
+    return 0;
+}
+
+int type(xcb_connection_t *c, xcb_screen_t *screen, const char *text)
+{
+    std::printf("%lld\n", now());
+    std::fflush(stdout);
+    for (const char *p = text; *p; ++p) {
+        if (*p < 0x20 || *p > 0x7e)
+            return 2;
+        if (!chord(c, screen, {}, uint32_t(*p)))
+            return 1;
+        // One key at a time, as typed: the server has each before the next.
+        sync(c);
+    }
     return 0;
 }
 
@@ -147,8 +226,7 @@ int go(xcb_connection_t *c, xcb_window_t window, const char *url)
     std::fflush(stdout);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, atom(c, "UTF8_STRING"), 8,
                         uint32_t(std::strlen(url)), url);
-    xcb_flush(c);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    sync(c);
     return 0;
 }
 
@@ -157,8 +235,7 @@ int focus(xcb_connection_t *c, xcb_window_t window)
     std::printf("%lld\n", now());
     std::fflush(stdout);
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-    xcb_flush(c);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    sync(c);
     return 0;
 }
 
@@ -174,6 +251,8 @@ int main(int argc, char *argv[])
         return watch(c, screen);
     if (std::strcmp(argv[1], "key") == 0 && argc > 2)
         return key(c, screen, argv[2]);
+    if (std::strcmp(argv[1], "type") == 0 && argc > 2)
+        return type(c, screen, argv[2]);
     if (std::strcmp(argv[1], "focus") == 0 && argc > 2)
         return focus(c, xcb_window_t(std::strtoul(argv[2], nullptr, 10)));
     if (std::strcmp(argv[1], "go") == 0 && argc > 3)
