@@ -472,7 +472,12 @@ bool frmBrowser::onWindowKeyPress(GdkEventKey *event)
         // GTK has already set the access keys to show: the same call as at a release of Alt
         // keeps them hidden.
         set_mnemonics_visible(false);
-        return true;
+        // Once for each key: should the page give it back again, it goes its way.
+        if (!pageHasTheFocus() && m_altHandedBack != event->time) {
+            m_altHandedBack = event->time;
+            atHandlerEdge(m_reporter, [this, event] { brwWebBrowser.keyBackFromThePage(*event); });
+            return true;
+        }
     }
     const BrowserCommand command = shortcutOf(*event);
     if (!BrowserKeys::isReserved(command))

@@ -150,6 +150,8 @@ private:
     std::optional<PageTab> m_pageTab;
     // The server's time of the last release of Alt that the window has seen.
     std::optional<guint32> m_altReleased;
+    // The time of the last such press handed back to the page's control.
+    std::optional<guint32> m_altHandedBack;
     sigc::connection m_downloadComplete;
     sigc::connection m_navigateComplete;
     sigc::connection m_connectionSecurityChanged;

@@ -23,6 +23,9 @@ public:
     virtual Gtk::Widget &widget() = 0;
     // Gives the keyboard to the page.
     virtual void focusPage() { widget().grab_focus(); }
+    // A key that the page left unused came back to the window after the keyboard had left the
+    // page: the control takes it all the same.
+    virtual void keyBackFromThePage(GdkEventKey &) {}
 
     virtual void Navigate(const std::string &address) = 0;
     virtual void GoBack() = 0;

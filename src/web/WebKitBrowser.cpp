@@ -122,6 +122,14 @@ void WebKitBrowser::focusPage()
     gtk_widget_grab_focus(m_view ? GTK_WIDGET(m_view) : GTK_WIDGET(m_box.gobj()));
 }
 
+void WebKitBrowser::keyBackFromThePage(GdkEventKey &event)
+{
+    // The engine marks the next key that reaches its view as the one it gave back: a key typed
+    // in the page later would be taken for it, and never reach the page.
+    if (m_view)
+        gtk_widget_event(GTK_WIDGET(m_view), reinterpret_cast<GdkEvent *>(&event));
+}
+
 WebKitWebView *WebKitBrowser::view()
 {
     if (!m_view) {

@@ -42,6 +42,7 @@ public:
 
     Gtk::Widget &widget() override { return m_box; }
     void focusPage() override;
+    void keyBackFromThePage(GdkEventKey &event) override;
 
     // The address box's text, resolved by AddressResolver; text that resolves to nothing
     // loads nothing.

@@ -642,6 +642,11 @@ TEST_F(KeyboardFocus, AltIFromThePageLeavesNoAccessKeysShown)
     EXPECT_FALSE(waitUntil([&] { return browser().get_mnemonics_visible(); }, 1s));
     xtest::type("abc");
     EXPECT_TRUE(waitUntil([&] { return box().get_text() == "abc"; })) << box().get_text();
+    // Back in the page, the next key reaches it.
+    ASSERT_TRUE(clicked(browser().brwWebBrowser.widget()));
+    xtest::type("y");
+    const auto title = [&] { return browser().brwWebBrowser.LocationName(); };
+    EXPECT_TRUE(waitUntil([&] { return title().ends_with(" y"); })) << title();
 }
 
 TEST_F(KeyboardFocus, AfterTheFindWindowTheAddressBoxHasTheKeyboardAgainWhereItWas)

@@ -156,19 +156,26 @@ TEST(frmBrowserKeys, FailingZoomIsReported)
 
 // GTK underlines the access keys from 300 ms after Alt goes down until it comes up. The page is
 // handed Alt before the window sees what follows it, and the engine gives it back, unused, once
-// the page has seen it: after Alt+I has moved the keyboard and Alt has come up.
+// the page has seen it: after Alt+I has moved the keyboard and Alt has come up. The engine then
+// awaits it in the page, and is given it there once.
 TEST(frmBrowserKeys, AltThatThePageGivesBackAfterItsReleaseShowsNoAccessKeys)
 {
     using trelvane::test::sendKeyEvent;
     struct Case {
         const char *name;
-        guint32 altBack;
+        guint32 altAgain;
+        int times;
         bool shown;
+        Strings calls;
     };
     constexpr guint32 Down = 1000;
     constexpr guint32 Up = 1040;
-    for (const Case &c : {Case{"given back after its release", Down, false},
-                          Case{"pressed again after its release", Up + 500, true}}) {
+    const Case cases[] = {
+        {"given back after its release", Down, 1, false, {"keyBackFromThePage"}},
+        {"given back twice", Down, 2, false, {"keyBackFromThePage"}},
+        {"pressed again after its release", Up + 500, 1, true, {}},
+    };
+    for (const Case &c : cases) {
         BrowserWindow w;
         ASSERT_TRUE(w.load());
         w.browser.view().grab_focus();
@@ -177,13 +184,33 @@ TEST(frmBrowserKeys, AltThatThePageGivesBackAfterItsReleaseShowsNoAccessKeys)
         sendKeyEvent(*w.form, GDK_KEY_RELEASE, GDK_KEY_i, Alt, Down + 30);
         sendKeyEvent(*w.form, GDK_KEY_RELEASE, GDK_KEY_Alt_L, Alt, Up);
         ASSERT_TRUE(w.entry().is_focus()) << c.name;
-        sendKeyEvent(*w.form, GDK_KEY_PRESS, GDK_KEY_Alt_L, NoModifier, c.altBack);
+        w.browser.calls.clear();
+        for (int i = 0; i < c.times; ++i)
+            sendKeyEvent(*w.form, GDK_KEY_PRESS, GDK_KEY_Alt_L, NoModifier, c.altAgain);
+        EXPECT_EQ(w.browser.calls, c.calls) << c.name;
         EXPECT_EQ(waitUntil([&] { return w.form->get_mnemonics_visible(); }, 1s), c.shown)
             << c.name;
         // The box still types.
         w.type("a");
         EXPECT_EQ(w.box().get_entry_text(), "a") << c.name;
     }
+}
+
+// A control that fails to take the key back reports it, and the window goes on.
+TEST(frmBrowserKeys, AltGivenBackToAControlThatFailsIsReported)
+{
+    using trelvane::test::sendKeyEvent;
+    BrowserWindow w;
+    ASSERT_TRUE(w.load());
+    w.browser.failing = {"keyBackFromThePage"};
+    w.browser.view().grab_focus();
+    sendKeyEvent(*w.form, GDK_KEY_PRESS, GDK_KEY_Alt_L, NoModifier, 1000);
+    sendKeyEvent(*w.form, GDK_KEY_PRESS, GDK_KEY_i, Alt, 1020);
+    sendKeyEvent(*w.form, GDK_KEY_RELEASE, GDK_KEY_Alt_L, Alt, 1040);
+    sendKeyEvent(*w.form, GDK_KEY_PRESS, GDK_KEY_Alt_L, NoModifier, 1000);
+    EXPECT_EQ(w.reporter.reports, Strings{"keyBackFromThePage failed"});
+    w.type("a");
+    EXPECT_EQ(w.box().get_entry_text(), "a");
 }
 
 // --- Esc ------------------------------------------------------------------------------------

@@ -67,6 +67,7 @@ public:
     }
     Gtk::Widget &view() { return m_view; }
 
+    void keyBackFromThePage(GdkEventKey &) override { record("keyBackFromThePage"); }
     void Navigate(const std::string &address) override { record("Navigate", address); }
     void GoBack() override { record("GoBack"); }
     void GoForward() override { record("GoForward"); }
