@@ -5,6 +5,7 @@
 // run alone.
 #include "BrowserWindow.h"
 
+#include <glibmm/main.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -69,7 +70,11 @@ TEST(frmBrowser, OpeningAndClosingTheListIsNoPick)
     ASSERT_TRUE(waitUntil([&] { return w.box().property_popup_shown().get_value(); }, 5s));
     w.box().popdown();
     ASSERT_FALSE(w.box().property_popup_shown().get_value());
-    BrowserWindow::runFor(30ms);
+    // What the window does once the list has closed runs on an idle turn: this one comes after
+    // it, however long a slow machine's redraws hold idle turns back.
+    bool idled = false;
+    Glib::signal_idle().connect_once([&idled] { idled = true; });
+    ASSERT_TRUE(waitUntil([&] { return idled; }, 5s));
     EXPECT_TRUE(w.browser.calls.empty());
     EXPECT_FALSE(w.timer().enabled());
     // Nor is an arrow in the box right after the list closed.
