@@ -165,6 +165,13 @@ void placeIfChanged(TwipsFixed &container, Gtk::Widget &child, const TwipsRect &
         container.place(child, rect);
 }
 
+// A key with no time of the server's (an event of the program's own) is of now.
+bool isAltWithServerTime(const GdkEventKey &event)
+{
+    return (event.keyval == GDK_KEY_Alt_L || event.keyval == GDK_KEY_Alt_R) &&
+           event.time != GDK_CURRENT_TIME;
+}
+
 } // namespace
 
 frmBrowser::frmBrowser(WebBrowserControl &browser, FailureReporter &reporter)
@@ -434,16 +441,13 @@ bool frmBrowser::isTabBackFromThePage(const GdkEventKey &event)
 // back after its release, it would show the access keys with no release to hide them.
 bool frmBrowser::isAltBackFromThePage(const GdkEventKey &event) const
 {
-    const bool alt = event.keyval == GDK_KEY_Alt_L || event.keyval == GDK_KEY_Alt_R;
-    // A key with no time of the server's (an event of the program's own) is of now.
-    return alt && event.time != GDK_CURRENT_TIME && m_altReleased &&
+    return isAltWithServerTime(event) && m_altReleased &&
            std::int32_t(event.time - *m_altReleased) <= 0;
 }
 
 bool frmBrowser::onWindowKeyRelease(GdkEventKey *event)
 {
-    if ((event->keyval == GDK_KEY_Alt_L || event->keyval == GDK_KEY_Alt_R) &&
-        event->time != GDK_CURRENT_TIME)
+    if (isAltWithServerTime(*event))
         m_altReleased = event->time;
     return false;
 }
