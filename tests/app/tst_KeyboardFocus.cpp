@@ -162,8 +162,7 @@ public:
         server.addPage("/scegli.html",
                        "<!DOCTYPE html><title>Scegli</title><body style='margin:0'>"
                        "<input type='file' style='width:100%;height:100vh'></body>");
-        server.addPage("/ferma.html", "<!DOCTYPE html><title>Ferma</title><script>"
-                                      "onload = () => { for (;;) {} };</script>");
+        server.addNeverReturningPage("/ferma.html");
         tls.addPage("/sicura.html", "<!DOCTYPE html><title>Sicura</title><p>S</p>");
     }
 

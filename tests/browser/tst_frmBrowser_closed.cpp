@@ -105,11 +105,9 @@ TEST_F(ClosedBrowserWindow, EndsItsPageWhileItsDownloadGoesOn)
 
 TEST_F(ClosedBrowserWindow, EndsAPageWhoseScriptNeverReturns)
 {
-    server.addPage("/loop.html", "<html><head><title>Ferma</title></head><body><script>"
-                                 "onload = () => { for (;;) {} }</script></body></html>");
+    server.addNeverReturningPage("/loop.html");
     browser().Navigate(server.typed("/loop.html"));
-    ASSERT_TRUE(waitUntil(
-        [&] { return browser().pageLoad().state() == trelvane::PageLoad::State::Committed; }));
+    ASSERT_TRUE(waitUntil([&] { return server.looping("/loop.html"); }));
     bool ended = false;
     const gulong terminated =
         g_signal_connect(view(), "web-process-terminated",

@@ -129,6 +129,19 @@ void TestHttpServer::addPage(const std::string &path, const std::string &body,
     addPage(path, std::move(page));
 }
 
+void TestHttpServer::addNeverReturningPage(const std::string &path)
+{
+    addPage(path + ".in-ciclo", "");
+    addPage(path, "<!DOCTYPE html><title>Ferma</title><script>onload = () => {"
+                  " const x = new XMLHttpRequest(); x.open('GET', '" +
+                      path + ".in-ciclo', false); x.send(); for (;;) {} };</script>");
+}
+
+bool TestHttpServer::looping(const std::string &path) const
+{
+    return requests(path + ".in-ciclo") > 0;
+}
+
 std::string TestHttpServer::url(const std::string &path) const
 {
     return "http://" + typed(path);

@@ -76,6 +76,11 @@ public:
     void addPage(const std::string &path, Page page);
     void addPage(const std::string &path, const std::string &body,
                  std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    // A page, titled "Ferma", whose script never returns once the page has loaded. On its way
+    // into the loop it asks for "<path>.in-ciclo" and waits for the answer, taking nothing else
+    // meanwhile: once looping(path) holds, whatever the engine asks of the page goes unanswered.
+    void addNeverReturningPage(const std::string &path);
+    bool looping(const std::string &path) const;
 
     std::uint16_t port() const { return m_port; }
     // "http://127.0.0.1:<port><path>"

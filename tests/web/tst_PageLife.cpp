@@ -20,9 +20,6 @@ const char *const PageB = "<html><head><title>Pagina B</title></head><body>B</bo
 const char *const AskToStay = "<html><head><title>Resta</title></head><body><input id='f'>"
                               "<script>addEventListener('beforeunload', e => { "
                               "e.preventDefault(); e.returnValue = ''; });</script></body></html>";
-const char *const NeverReturns =
-    "<html><head><title>Ferma</title></head><body><script>onload = () => { for (;;) {} }"
-    "</script></body></html>";
 const char *const KeepsAsking = "<html><head><title>Chiede</title></head><body><script>"
                                 "onload = () => { while (!confirm('Ancora?')) {} }"
                                 "</script></body></html>";
@@ -41,11 +38,17 @@ protected:
         return "127.0.0.1:" + std::to_string(TestHttpServer::unusedPort()) + "/x";
     }
 
-    // The page shows, its script running: a page that never returns never ends loading.
+    // The page shows: a page that never returns never ends loading.
     bool committed()
     {
         return waitUntil(
             [&] { return browser().pageLoad().state() == PageLoad::State::Committed; });
+    }
+
+    // Its load event has come, and its script runs for good.
+    bool looping()
+    {
+        return waitUntil([&] { return server.looping("/loop.html"); });
     }
 
     // The page has the keyboard and something typed: the engine asks before leaving it.
@@ -127,9 +130,10 @@ TEST_F(PageLifeTest, StayingOnThePageEndsTheBusyStateAndTheNextAddressLoads)
 
 TEST_F(PageLifeTest, PageWhoseScriptNeverReturnsIsEndedForTheNextAddress)
 {
-    server.addPage("/loop.html", NeverReturns);
+    server.addNeverReturningPage("/loop.html");
     browser().Navigate(server.typed("/loop.html"));
     ASSERT_TRUE(committed());
+    ASSERT_TRUE(looping());
     ASSERT_TRUE(browser().Busy());
     // The engine finds that the page does not answer once it is asked for something.
     browser().Navigate(server.typed("/b.html"));
@@ -140,9 +144,10 @@ TEST_F(PageLifeTest, PageWhoseScriptNeverReturnsIsEndedForTheNextAddress)
 
 TEST_F(PageLifeTest, StopAndHomeOnAPageThatNeverReturnsWork)
 {
-    server.addPage("/loop.html", NeverReturns);
+    server.addNeverReturningPage("/loop.html");
     browser().Navigate(server.typed("/loop.html"));
     ASSERT_TRUE(committed());
+    ASSERT_TRUE(looping());
     browser().Stop();
     EXPECT_FALSE(browser().Busy());
     browser().Refresh();
@@ -158,9 +163,11 @@ TEST_F(PageLifeTest, StopAndHomeOnAPageThatNeverReturnsWork)
 
 TEST_F(PageLifeTest, PageThatDoesNotAnswerIsPutToTheUserWhoCanEndIt)
 {
-    server.addPage("/loop.html", NeverReturns);
+    server.addNeverReturningPage("/loop.html");
     browser().Navigate(server.typed("/loop.html"));
     ASSERT_TRUE(committed());
+    // A key that comes before the load event is taken at once: the page has not begun its loop.
+    ASSERT_TRUE(looping());
     // A key typed into the page is something the engine waits for the page to take.
     browser().focusPage();
     GdkEvent *key = gdk_event_new(GDK_KEY_PRESS);
