@@ -32,6 +32,21 @@ TwipsRect TwipsFixed::geometry(const Gtk::Widget &child) const
             pixelsToTwips(a.get_height())};
 }
 
+// GtkFixed's own clip is only what the children allocated in this pass widen it to: a child
+// that reaches past the edge (a shadow, a control cut off) and was not allocated again leaves
+// it smaller than the time before, and GTK then redraws the whole of the old and new clip. Any
+// small change, a label's text, would redraw the window.
+void TwipsFixed::on_size_allocate(Gtk::Allocation &allocation)
+{
+    Gtk::Fixed::on_size_allocate(allocation);
+    Gdk::Rectangle clip = allocation;
+    for (const Gtk::Widget *child : get_children()) {
+        if (child->get_visible())
+            clip.join(child->get_clip());
+    }
+    set_clip(clip);
+}
+
 void TwipsFixed::on_remove(Gtk::Widget *child)
 {
     m_twips.erase(child);

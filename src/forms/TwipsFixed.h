@@ -24,6 +24,7 @@ public:
     TwipsRect geometry(const Gtk::Widget &child) const;
 
 protected:
+    void on_size_allocate(Gtk::Allocation &allocation) override;
     void on_remove(Gtk::Widget *child) override;
 
 private:

@@ -10,6 +10,7 @@
 #include "forms/GtkMessageBox.h"
 #include "forms/PictureBox.h"
 #include "forms/PlainText.h"
+#include "forms/TwipsFixed.h"
 #include "forms/WindowState.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 // After gtest: Xlib's macros would rename gtest's own names.
@@ -277,6 +279,76 @@ TEST(PictureBox, DrawsBorderBackgroundAndPicture)
     ASSERT_TRUE(label.translate_coordinates(box, 0, 0, x, y));
     EXPECT_EQ(x, 3);
     EXPECT_EQ(y, 4);
+}
+
+// A control whose drawing reaches past its place, as a shadow does. It draws on its parent's
+// window, as the parts of a combo box do.
+class Overhanging : public Gtk::Label {
+protected:
+    void on_size_allocate(Gtk::Allocation &allocation) override
+    {
+        Gtk::Label::on_size_allocate(allocation);
+        Gtk::Allocation clip = allocation;
+        clip.set_width(allocation.get_width() + 10);
+        set_clip(clip);
+    }
+};
+
+// A control reaching past the client area's edge does not make a change elsewhere redraw the
+// whole window, whether or not the control was laid out again since the last change.
+TEST(TwipsFixed, AChangeBesideAControlReachingPastTheEdgeRedrawsOnlyWhatChanged)
+{
+    Gtk::Window window;
+    TwipsFixed client;
+    client.set_size_request(200, 100);
+    window.add(client);
+    Overhanging overhanging;
+    client.place(overhanging, {pixelsToTwips(180), 0, pixelsToTwips(20), pixelsToTwips(20)});
+    Gtk::Label label("a");
+    client.place(label, {0, pixelsToTwips(60), pixelsToTwips(100), pixelsToTwips(20)});
+    window.show_all();
+    ASSERT_TRUE(showAndWait(window));
+
+    // The window's part that is drawn from the change until the label has been drawn again.
+    const auto drawnAfter = [&](const std::function<void()> &change) {
+        Gdk::Rectangle drawn;
+        bool labelDrawn = false;
+        sigc::connection windowSeen = window.signal_draw().connect(
+            [&](const Cairo::RefPtr<Cairo::Context> &cr) {
+                double x1 = 0;
+                double y1 = 0;
+                double x2 = 0;
+                double y2 = 0;
+                cr->get_clip_extents(x1, y1, x2, y2);
+                const Gdk::Rectangle part(int(x1), int(y1), int(x2 - x1), int(y2 - y1));
+                drawn = drawn.has_zero_area() ? part : drawn.join(part);
+                return false;
+            },
+            false);
+        sigc::connection labelSeen =
+            label.signal_draw().connect([&](const Cairo::RefPtr<Cairo::Context> &) {
+                labelDrawn = true;
+                return false;
+            });
+        change();
+        EXPECT_TRUE(waitUntil([&] { return labelDrawn; }));
+        windowSeen.disconnect();
+        labelSeen.disconnect();
+        return drawn;
+    };
+    // The first change after the window shows may draw it whole, once.
+    drawnAfter([&] { label.set_text("b"); });
+    for (const bool laidOutAgain : {false, true, false}) {
+        if (laidOutAgain)
+            drawnAfter([&] {
+                overhanging.queue_resize();
+                label.queue_draw();
+            });
+        const Gdk::Rectangle drawn = drawnAfter([&] { label.set_text(label.get_text() + "c"); });
+        // The label's place: from 60 down, and up to its 100 pixels across.
+        EXPECT_GE(drawn.get_y(), 60) << laidOutAgain;
+        EXPECT_LE(drawn.get_x() + drawn.get_width(), 100) << laidOutAgain;
+    }
 }
 
 Gtk::MessageDialog *openMessageBox()
