@@ -154,6 +154,17 @@ TEST(frmBrowserKeys, FailingZoomIsReported)
 
 // --- Access keys -----------------------------------------------------------------------------
 
+// Alt+I typed into the page, with the server's times: Alt goes down at `down`, up at `up`.
+void typeAltIInThePage(BrowserWindow &w, guint32 down, guint32 up)
+{
+    using trelvane::test::sendKeyEvent;
+    w.browser.view().grab_focus();
+    sendKeyEvent(*w.form, GDK_KEY_PRESS, GDK_KEY_Alt_L, NoModifier, down);
+    sendKeyEvent(*w.form, GDK_KEY_PRESS, GDK_KEY_i, Alt, down + 20);
+    sendKeyEvent(*w.form, GDK_KEY_RELEASE, GDK_KEY_i, Alt, down + 30);
+    sendKeyEvent(*w.form, GDK_KEY_RELEASE, GDK_KEY_Alt_L, Alt, up);
+}
+
 // GTK underlines the access keys from 300 ms after Alt goes down until it comes up. The page is
 // handed Alt before the window sees what follows it, and the engine gives it back, unused, once
 // the page has seen it: after Alt+I has moved the keyboard and Alt has come up. The engine then
@@ -178,11 +189,7 @@ TEST(frmBrowserKeys, AltThatThePageGivesBackAfterItsReleaseShowsNoAccessKeys)
     for (const Case &c : cases) {
         BrowserWindow w;
         ASSERT_TRUE(w.load());
-        w.browser.view().grab_focus();
-        sendKeyEvent(*w.form, GDK_KEY_PRESS, GDK_KEY_Alt_L, NoModifier, Down);
-        sendKeyEvent(*w.form, GDK_KEY_PRESS, GDK_KEY_i, Alt, Down + 20);
-        sendKeyEvent(*w.form, GDK_KEY_RELEASE, GDK_KEY_i, Alt, Down + 30);
-        sendKeyEvent(*w.form, GDK_KEY_RELEASE, GDK_KEY_Alt_L, Alt, Up);
+        typeAltIInThePage(w, Down, Up);
         ASSERT_TRUE(w.entry().is_focus()) << c.name;
         w.browser.calls.clear();
         for (int i = 0; i < c.times; ++i)
@@ -203,10 +210,7 @@ TEST(frmBrowserKeys, AltGivenBackToAControlThatFailsIsReported)
     BrowserWindow w;
     ASSERT_TRUE(w.load());
     w.browser.failing = {"keyBackFromThePage"};
-    w.browser.view().grab_focus();
-    sendKeyEvent(*w.form, GDK_KEY_PRESS, GDK_KEY_Alt_L, NoModifier, 1000);
-    sendKeyEvent(*w.form, GDK_KEY_PRESS, GDK_KEY_i, Alt, 1020);
-    sendKeyEvent(*w.form, GDK_KEY_RELEASE, GDK_KEY_Alt_L, Alt, 1040);
+    typeAltIInThePage(w, 1000, 1040);
     sendKeyEvent(*w.form, GDK_KEY_PRESS, GDK_KEY_Alt_L, NoModifier, 1000);
     EXPECT_EQ(w.reporter.reports, Strings{"keyBackFromThePage failed"});
     w.type("a");
