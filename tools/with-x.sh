@@ -23,10 +23,12 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
 # start_xvfb NAME VARIABLE: starts Xvfb on a free display that the server picks, and sets the
-# variable to that display.
+# variable to that display. -noreset: without it the server resets each time its last client
+# leaves, and a test that connects during the reset finds no display. On a machine with few
+# cores the bare display is often left without a client between two tests.
 start_xvfb() {
     local file="$scratch/display.$1"
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$file" \
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$file" \
         >"$scratch/xvfb.$1.log" 2>&1 &
     local pid=$!
     groups+=("$pid")
