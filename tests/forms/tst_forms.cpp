@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // After gtest: Xlib's macros would rename gtest's own names.
@@ -306,13 +307,19 @@ TEST(TwipsFixed, AChangeBesideAControlReachingPastTheEdgeRedrawsOnlyWhatChanged)
     client.place(overhanging, {pixelsToTwips(180), 0, pixelsToTwips(20), pixelsToTwips(20)});
     Gtk::Label label("a");
     client.place(label, {0, pixelsToTwips(60), pixelsToTwips(100), pixelsToTwips(20)});
+    // Tests running beside this one open their windows at the screen's top left corner, or at
+    // its centre: one that covers this window and goes away has it drawn again, whole.
+    window.move(1000, 850);
+    window.add_events(Gdk::VISIBILITY_NOTIFY_MASK);
     window.show_all();
     ASSERT_TRUE(showAndWait(window));
 
-    // The window's part that is drawn from the change until the label has been drawn again.
+    // The window's part that is drawn from the change until the label has been drawn again;
+    // none when another window covered this one or stopped covering it meanwhile.
     const auto drawnAfter = [&](const std::function<void()> &change) {
         Gdk::Rectangle drawn;
         bool labelDrawn = false;
+        bool covered = false;
         sigc::connection windowSeen = window.signal_draw().connect(
             [&](const Cairo::RefPtr<Cairo::Context> &cr) {
                 double x1 = 0;
@@ -330,24 +337,34 @@ TEST(TwipsFixed, AChangeBesideAControlReachingPastTheEdgeRedrawsOnlyWhatChanged)
                 labelDrawn = true;
                 return false;
             });
+        sigc::connection coverSeen =
+            window.signal_visibility_notify_event().connect([&](GdkEventVisibility *) {
+                covered = true;
+                return false;
+            });
         change();
         EXPECT_TRUE(waitUntil([&] { return labelDrawn; }));
         windowSeen.disconnect();
         labelSeen.disconnect();
-        return drawn;
+        coverSeen.disconnect();
+        return covered ? std::nullopt : std::optional(drawn);
     };
     // The first change after the window shows may draw it whole, once.
     drawnAfter([&] { label.set_text("b"); });
     for (const bool laidOutAgain : {false, true, false}) {
-        if (laidOutAgain)
-            drawnAfter([&] {
-                overhanging.queue_resize();
-                label.queue_draw();
-            });
-        const Gdk::Rectangle drawn = drawnAfter([&] { label.set_text(label.get_text() + "c"); });
+        std::optional<Gdk::Rectangle> drawn;
+        for (int attempt = 0; attempt < 20 && !drawn; ++attempt) {
+            if (laidOutAgain && !drawnAfter([&] {
+                    overhanging.queue_resize();
+                    label.queue_draw();
+                }))
+                continue;
+            drawn = drawnAfter([&] { label.set_text(label.get_text() + "c"); });
+        }
+        ASSERT_TRUE(drawn) << "another window came and went over this one at every attempt";
         // The label's place: from 60 down, and up to its 100 pixels across.
-        EXPECT_GE(drawn.get_y(), 60) << laidOutAgain;
-        EXPECT_LE(drawn.get_x() + drawn.get_width(), 100) << laidOutAgain;
+        EXPECT_GE(drawn->get_y(), 60) << laidOutAgain;
+        EXPECT_LE(drawn->get_x() + drawn->get_width(), 100) << laidOutAgain;
     }
 }
 
