@@ -22,6 +22,7 @@ page, as the other browsers always are. From the moment a page's title shows, af
 and after a typed navigation, the CPU time of the whole process tree is counted for 5 s.
 With --baseline, "Trelvane baseline" is the Trelvane of another build tree, run in the same
 rounds: a change measured against the code before it.
+Each program is started once before the rounds, and that start is not measured.
 Windows are found by their _NET_WM_PID among the process tree started, titles are _NET_WM_NAME.
 Prints a table of medians with min and max, and the ratios of Trelvane to each other program.
 The readers of outside files (bench/parsersbench.cpp) come last, or alone with --parsers: the
@@ -641,6 +642,20 @@ def start_once(program, display, url, home):
         time.sleep(0.3)
 
 
+def warm_up(program, display, work):
+    """A start whose figures are not kept."""
+    log("warm-up: %s" % program.name)
+    run = Run(program, display, tempfile.mkdtemp(dir=work))
+    try:
+        run.wait(main_window({}))
+        time.sleep(1)
+    except TimeoutError:
+        log("  no window")
+    finally:
+        run.close()
+        time.sleep(0.3)
+
+
 def starts_twice(program):
     """Whether the program is also started with an address, in a run of its own."""
     return isinstance(program, Trelvane) or (isinstance(program, Limit) and
@@ -832,6 +847,10 @@ def main():
     tip_samples = {}
     began = time.monotonic()
     try:
+        # Unmeasured: the first program on the display would pay alone for what GTK keeps on
+        # the X server for every program after it (its GL visuals), and for a cold file cache.
+        for program in programs:
+            warm_up(program, display, work)
         for round_number in range(rounds):
             for program in programs:
                 log("round %d: %s" % (round_number + 1, program.name))
