@@ -24,8 +24,8 @@ trap 'exit 130' INT TERM HUP
 
 # start_xvfb NAME VARIABLE: starts Xvfb on a free display that the server picks, and sets the
 # variable to that display. -noreset: without it the server resets each time its last client
-# leaves, and a test that connects during the reset finds no display. On a machine with few
-# cores the bare display is often left without a client between two tests.
+# leaves, and a test that connects during the reset finds no display. The bare display is left
+# without a client whenever only tests without windows run.
 start_xvfb() {
     local file="$scratch/display.$1"
     setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$file" \
