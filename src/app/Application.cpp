@@ -23,6 +23,7 @@
 #include "web/WebKitBrowser.h"
 
 #include <glibmm/main.h>
+#include <pango/pangocairo.h>
 
 extern "C" {
 #include "TrelvaneIcons.h"
@@ -82,6 +83,10 @@ int Application::main(int argc, char *argv[])
     g_set_prgname("trelvane");
     // Window positions and the taskbar state are X11 matters: on Wayland, run through XWayland.
     gdk_set_allowed_backends("x11");
+    // Pango reads the font configuration on a thread of its own from the moment its font map
+    // exists: made now, the reading runs beside GTK's start-up instead of holding up the first
+    // measure of the toolbar's text.
+    pango_cairo_font_map_get_default();
     // Without a display GTK would end the process itself, in English.
     if (!gtk_init_check(nullptr, nullptr)) {
         const char *display = gdk_get_display_arg_name();
