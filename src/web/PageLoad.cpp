@@ -318,10 +318,11 @@ void PageLoad::committed(const std::string &engineUri)
 void PageLoad::finished(bool engineLoading)
 {
     change([&] {
+        // The end of a load whose failure has been told comes next, with or without a later
+        // load under way.
+        const bool earlierEnd = std::exchange(m_earlierEndToCome, false);
         // The end of a load that a later one replaced: the engine goes on with the later one.
-        if (engineLoading)
-            return;
-        if (std::exchange(m_earlierEndToCome, false))
+        if (engineLoading || earlierEnd)
             return;
         switch (m_state) {
         case State::EngineStarting:
@@ -391,6 +392,10 @@ void PageLoad::failed(Failure failure, const std::string &uri, bool engineLoadin
                 PageRequest again = *m_request;
                 again.sameDocument = false;
                 send(again);
+                // Asked for inside the failure's report, the load starts only after the end
+                // of the one given up, which the engine tells with its loading flag still down.
+                m_earlierEndToCome = true;
+                m_startDue = true;
                 return;
             }
             break;

@@ -187,7 +187,8 @@ private:
     bool m_leaveAgreed = false;
     int m_dialogsWhileAsked = 0;
     // Requests replaced before they were seen to start, whose cancelled end may still come with
-    // the engine's loading flag down; and the end of one whose cancellation has come.
+    // the engine's loading flag down; and the end still to come of one whose cancellation has
+    // come, or of a connection given up and asked for again.
     int m_earlierLoads = 0;
     bool m_earlierEndToCome = false;
     bool m_startDue = false;

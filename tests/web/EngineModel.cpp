@@ -231,8 +231,12 @@ void EngineModel::start(const PageRequest &request)
     }
     if (pageHasLeaveQuestion && pageShown && !sameDocument)
         load.steps.push_front(Step::Question);
+    // Asked for while the engine reports a failure (a connection given up, asked for again),
+    // the load waits until that load has ended, and the loading flag goes up only then.
+    load.deferred = m_failing != 0;
     // The engine names the address asked for at once, inside the call.
-    tellLoading();
+    if (!load.deferred)
+        tellLoading();
     if (request.kind == PageRequest::Kind::Address)
         m_page->uriChanged(request.address);
 }

@@ -82,7 +82,8 @@ void PrintTo(const Sequence &sequence, std::ostream *out)
 
 // Runs a step written as the engine reports it: "started", "finished loading" (an end that
 // leaves the engine loading), "failed error", "committed <uri>", "uri <uri>", "title <text>",
-// "request <uri>", "stop", "stay", "leave", ...
+// "request <uri>", "settled" (the main loop idle after the loading flag went down), "stop",
+// "stay", "leave", ...
 void run(PageLoad &page, const std::string &step)
 {
     std::istringstream words(step);
@@ -125,6 +126,8 @@ void run(PageLoad &page, const std::string &step)
         page.failed(Failure::Cancelled, uri, loading);
     } else if (verb == "loading") {
         page.loadingChanged(argument == "true");
+    } else if (verb == "settled") {
+        page.loadingSettled();
     } else if (verb == "ended") {
         page.processEnded();
     } else if (verb == "unresponsive") {
@@ -249,6 +252,17 @@ INSTANTIATE_TEST_SUITE_P(Table, PageLoadSequences, ::testing::Values(
          "finished"},
         false, "http://a/", {"start http://a/", "start http://a/", "start http://a/",
          "load ended", "completed http://a/"}},
+    // The load given up ends after its failure, the engine's loading flag still down: the load
+    // asked for again inside the failure's report is raised only after that end.
+    Sequence{"HandshakeGivenUpEndsBeforeTheLoadAskedAgainIsLoading",
+        {"request http://a/", "started", "loading false", "failed handshake", "finished",
+         "settled", "loading true"},
+        true, "http://a/", {"start http://a/", "start http://a/"}},
+    Sequence{"HandshakeGivenUpEndsBeforeTheLoadAskedAgainThenShows",
+        {"request http://a/", "started", "loading false", "failed handshake", "finished",
+         "loading true", "settled", "started", "committed http://a/", "title A", "finished"},
+        false, "http://a/", {"start http://a/", "start http://a/", "load ended",
+         "completed http://a/"}},
     Sequence{"BlockedPortShowsWhy",
         {"request http://a:25/", "started", "committed about:blank", "finished loading"},
         true, "about:blank", {"start http://a:25/", "own page blocked port http://a:25/"}},
