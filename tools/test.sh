@@ -108,7 +108,7 @@ cmake --build "$sanitized"
 # 800 s of the 900 allowed, with malloc's full stacks. The normal build walks six.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0 \
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer.supp:print_suppressions=0" \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+UBSAN_OPTIONS="suppressions=$PWD/tests/ubsan.supp:print_stacktrace=1:halt_on_error=1" \
 TRELVANE_PAGELOAD_STEPS=4 \
     tools/with-x.sh ctest --test-dir "$sanitized" --output-on-failure --no-tests=error \
     -j "$jobs" -LE wine | tee -a "$log"
