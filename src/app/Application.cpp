@@ -19,6 +19,7 @@
 #include "system/SystemProgramStarter.h"
 #include "system/posix/KeyFileSettingsStore.h"
 #include "tips/frmTip.h"
+#include "web/LinkTarget.h"
 #include "web/WebEngine.h"
 #include "web/WebKitBrowser.h"
 
@@ -137,7 +138,11 @@ Application::Application(Glib::RefPtr<Gtk::Application> gtkApplication)
     , m_engine(std::make_unique<WebEngine>(m_info.EXEName))
     , m_downloads(std::make_unique<Downloads>(*m_engine, *m_reporter))
 {
-    FormsStyle::install();
+    // All the windows' style sheets at once, before the first widget: GTK works out the look of
+    // everything again for each one added to the screen.
+    std::vector<const char *> sheets = frmBrowser::styleSheets();
+    sheets.push_back(LinkTarget::styleSheet());
+    FormsStyle::install(sheets);
     m_browser = std::make_unique<frmBrowser>(
         std::make_unique<WebKitBrowser>(*m_engine, *m_reporter), *m_reporter);
     if (m_gtkApplication) {

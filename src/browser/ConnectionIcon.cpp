@@ -38,10 +38,13 @@ Glib::RefPtr<Gdk::Pixbuf> image(const std::string &sign)
 
 void ConnectionIcon::prepare(Gtk::Entry &entry)
 {
-    static bool installed = false;
-    if (!installed)
-        installed = FormsStyle::addToScreen(Css);
+    FormsStyle::addToScreen(Css);
     entry.get_style_context()->add_class(StyleClass);
+}
+
+const char *ConnectionIcon::styleSheet()
+{
+    return Css;
 }
 
 const char *ConnectionIcon::signName(ConnectionSecurity security)

@@ -14,8 +14,10 @@ namespace trelvane {
 class ConnectionIcon {
 public:
     // Once, before the box is first drawn: a style added to the screen later makes GTK work out
-    // the look of every widget again, some 30 ms at the first page with a sign.
+    // the look of every widget again, some 30 ms at the first page with a sign. Its style sheet
+    // may be on the screen already (FormsStyle::install).
     static void prepare(Gtk::Entry &entry);
+    static const char *styleSheet();
     static void show(Gtk::Entry &entry, ConnectionSecurity security);
 
     // The sign ("padlock" or "warning", drawn as they are: a theme's symbolic icons are SVGs

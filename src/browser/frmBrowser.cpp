@@ -105,13 +105,6 @@ constexpr const char *Css = R"css(
 #frmBrowser #cboAddress, #frmBrowser #cboAddress * { transition: none; }
 )css";
 
-void installStyle()
-{
-    static bool installed = false;
-    if (!installed)
-        installed = FormsStyle::addToScreen(Css);
-}
-
 // Runs its action however the scope ends, a failure included.
 template <typename Action> class OnExit {
 public:
@@ -174,6 +167,11 @@ bool isAltWithServerTime(const GdkEventKey &event)
 
 } // namespace
 
+std::vector<const char *> frmBrowser::styleSheets()
+{
+    return {Css, ConnectionIcon::styleSheet()};
+}
+
 frmBrowser::frmBrowser(WebBrowserControl &browser, FailureReporter &reporter)
     : timTimer(5, [this] { onTick(); })
     , cboAddress(true)
@@ -183,7 +181,7 @@ frmBrowser::frmBrowser(WebBrowserControl &browser, FailureReporter &reporter)
 {
     set_name("frmBrowser");
     FormsStyle::install();
-    installStyle();
+    FormsStyle::addToScreen(Css);
     ConnectionIcon::prepare(*cboAddress.get_entry());
     FormsStyle::addTo(*this);
     WindowState::setCaption(*this, "");

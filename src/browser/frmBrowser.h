@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace trelvane {
 
@@ -42,6 +43,10 @@ public:
 
     // Raises the window's load event.
     void Load();
+
+    // The window's style sheets, which it adds to the screen itself unless they are there
+    // already (FormsStyle::install).
+    static std::vector<const char *> styleSheets();
 
     static constexpr const char *HomeAddress = "it.wikipedia.org";
     static constexpr const char *BusyCaption = "Elaborazione in corso...";

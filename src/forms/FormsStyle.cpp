@@ -6,6 +6,9 @@
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
 
+#include <algorithm>
+#include <string>
+
 namespace trelvane {
 
 namespace {
@@ -34,16 +37,20 @@ constexpr const char *Css = R"css(
 }
 )css";
 
-} // namespace
-
-void FormsStyle::install()
+// The sheets on the screen, known by their text's address.
+std::vector<const char *> &sheetsOnScreen()
 {
-    static bool installed = false;
-    if (!installed)
-        installed = addToScreen(Css);
+    static std::vector<const char *> sheets;
+    return sheets;
 }
 
-bool FormsStyle::addToScreen(const char *css)
+bool isOnScreen(const char *css)
+{
+    const std::vector<const char *> &sheets = sheetsOnScreen();
+    return std::find(sheets.begin(), sheets.end(), css) != sheets.end();
+}
+
+bool addProvider(const std::string &css)
 {
     const Glib::RefPtr<Gdk::Screen> screen = Gdk::Screen::get_default();
     if (!screen)
@@ -52,6 +59,35 @@ bool FormsStyle::addToScreen(const char *css)
     provider->load_from_data(css);
     Gtk::StyleContext::add_provider_for_screen(screen, provider,
                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    return true;
+}
+
+} // namespace
+
+void FormsStyle::install(const std::vector<const char *> &sheets)
+{
+    if (isOnScreen(Css))
+        return;
+    // Later rules win, as a later provider of the same priority would.
+    std::string css = Css;
+    for (const char *sheet : sheets) {
+        if (!isOnScreen(sheet))
+            css += sheet;
+    }
+    if (!addProvider(css))
+        return;
+    sheetsOnScreen().push_back(Css);
+    for (const char *sheet : sheets)
+        sheetsOnScreen().push_back(sheet);
+}
+
+bool FormsStyle::addToScreen(const char *css)
+{
+    if (isOnScreen(css))
+        return true;
+    if (!addProvider(css))
+        return false;
+    sheetsOnScreen().push_back(css);
     return true;
 }
 

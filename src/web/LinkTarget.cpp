@@ -36,11 +36,14 @@ std::string LinkTarget::textOf(const std::string &uri)
     return DisplayText::shownCutInTheMiddle(ReadableAddress::of(uri), LongestText);
 }
 
+const char *LinkTarget::styleSheet()
+{
+    return Css;
+}
+
 void LinkTarget::makeLabel()
 {
-    static bool styled = false;
-    if (!styled)
-        styled = FormsStyle::addToScreen(Css);
+    FormsStyle::addToScreen(Css);
     m_label = Gtk::make_managed<Gtk::Label>();
     m_label->set_name("linkTarget");
     m_label->set_use_markup(false);

@@ -37,6 +37,10 @@ public:
     // The label is at most about this many characters wide, and never wider than the page.
     static constexpr int MostCharactersWide = 100;
 
+    // The label's style sheet, which the first label shown adds to the screen unless it is
+    // there already (FormsStyle::install): GTK then works out the look of every widget again.
+    static const char *styleSheet();
+
 private:
     void makeLabel();
     bool pointerIsUnderTheLabel() const;

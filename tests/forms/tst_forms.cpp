@@ -580,4 +580,37 @@ TEST(FormsStyle, AppliesToFormsOnly)
     EXPECT_GT(plainWidth, formWidth);
 }
 
+TEST(FormsStyle, SheetsInstalledTogetherKeepTheirOrderAndGoOnTheScreenOnce)
+{
+    static constexpr const char *Narrow = "#probe { min-width: 200px; }";
+    static constexpr const char *Wide = "#probe { min-width: 300px; }";
+    FormsStyle::install({Narrow, Wide});
+    Gtk::Window window;
+    Gtk::Button button;
+    button.set_name("probe");
+    window.add(button);
+    window.show_all();
+    // Read from the style, which GTK works out anew when asked after a change of sheets.
+    const auto width = [&] {
+        int minimum = 0;
+        gtk_style_context_get(button.get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL,
+                              "min-width", &minimum, nullptr);
+        return minimum;
+    };
+    // The later sheet wins.
+    EXPECT_GE(width(), 300);
+    // Added again on its own, the earlier sheet would now come after the later one. A sheet
+    // added after it shows when GTK has worked out the style again.
+    EXPECT_TRUE(FormsStyle::addToScreen(Narrow));
+    static constexpr const char *Tall = "#probe { min-height: 50px; }";
+    EXPECT_TRUE(FormsStyle::addToScreen(Tall));
+    ASSERT_TRUE(waitUntil([&] {
+        int minimum = 0;
+        gtk_style_context_get(button.get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL,
+                              "min-height", &minimum, nullptr);
+        return minimum == 50;
+    }));
+    EXPECT_GE(width(), 300);
+}
+
 } // namespace
