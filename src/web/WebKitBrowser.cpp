@@ -654,20 +654,24 @@ bool WebKitBrowser::decidePolicy(WebKitPolicyDecision *decision, WebKitPolicyDec
 
 void WebKitBrowser::userInput(bool key)
 {
-    // A click may open the menu of guesses: the dictionaries are there for it. A key goes to
-    // the page first, as loading them holds the main loop.
+    // A click may open the menu of guesses: the dictionaries are there for it.
     if (!key) {
+        m_spelling.disconnect();
         m_engine.checkSpelling();
         return;
     }
-    if (m_spelling.connected())
+    if (m_engine.checksSpelling())
         return;
-    m_spelling = Glib::signal_idle().connect(
+    // Loading them holds the main loop, some 100 ms, and with it the keys typed: the engine
+    // hands the page one key at a time, the next when the page has taken the last. They load
+    // once typing pauses.
+    m_spelling.disconnect();
+    m_spelling = Glib::signal_timeout().connect(
         [this] {
             handle([this] { m_engine.checkSpelling(); });
             return false;
         },
-        Glib::PRIORITY_LOW);
+        TypingPauseMs, Glib::PRIORITY_LOW);
 }
 
 bool WebKitBrowser::scrolled(const GdkEventScroll &event)

@@ -83,6 +83,9 @@ public:
     static constexpr unsigned NotRespondingQuestionDelayMs = 2000;
     // How long the page of a closed window may take to let go before its process is ended.
     static constexpr unsigned ClosedPageDelayMs = 5000;
+    // How long typing in a page pauses before the spelling dictionaries load, unless a click
+    // asks for them first.
+    static constexpr unsigned TypingPauseMs = 1500;
 
 private:
     // PageLoad::Engine: what the page's life asks of the view.

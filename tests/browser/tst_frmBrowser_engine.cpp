@@ -115,12 +115,10 @@ TEST_F(BrowserKeysEngine, ZoomSteps)
     const std::string width = evaluate(view(), "innerWidth").value_or("?");
     key(GDK_KEY_KP_Add, Ctrl);
     EXPECT_DOUBLE_EQ(browser().zoomLevel(), 1.1);
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return std::stod(evaluate(view(), "innerWidth").value_or("0")) < std::stod(width) - 10;
-        },
-        5s))
-        << width << " " << evaluate(view(), "innerWidth").value_or("?");
+    EXPECT_TRUE(waitUntil([&] {
+        return std::stod(evaluate(view(), "innerWidth").value_or("0")) < std::stod(width) - 10;
+    })) << width
+        << " " << evaluate(view(), "innerWidth").value_or("?");
 }
 
 // Pages that record the keys that reach them; the second keeps Esc for itself.
@@ -181,7 +179,7 @@ TEST_F(BrowserKeysEngine, ShortcutsDoNotReachThePageButTypingDoes)
     key(GDK_KEY_plus, Ctrl);
     key(GDK_KEY_0, Ctrl);
     trelvane::test::typeText(*form, "ab");
-    EXPECT_TRUE(waitUntil([&] { return pageText() == "a b "; }, 5s)) << pageText();
+    EXPECT_TRUE(waitUntil([&] { return pageText() == "a b "; })) << pageText();
 }
 
 TEST_F(BrowserKeysEngine, CtrlPOpensThePrintDialogAndReturnsWhenItCloses)

@@ -235,6 +235,28 @@ TEST_P(WebEngineSpellingTest, DictionariesLoadWhenTheUserFirstWorksInAPageThenTh
     EXPECT_TRUE(menu.learnSpelling);
 }
 
+TEST_F(WebEngineTest, KeysTypedInARowReachThePageBeforeTheDictionariesLoad)
+{
+    server.addPage("/tasti.html", "<title>Tasti</title><body><script>"
+                                  "addEventListener('keydown', e => { document.body.dataset.keys "
+                                  "= (document.body.dataset.keys || '') + e.key + ' '; });"
+                                  "</script></body>");
+    browser().Navigate(server.typed("/tasti.html"));
+    ASSERT_TRUE(shows("Tasti"));
+    auto *window = Glib::wrap(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view()))));
+    gtk_widget_grab_focus(GTK_WIDGET(view()));
+    giveFocus(*window);
+    typeText(*window, "abcd");
+    EXPECT_TRUE(waitUntil([&] {
+        return evaluate(view(), "document.body.dataset.keys || ''") ==
+               std::optional<std::string>("a b c d ");
+    }));
+    EXPECT_FALSE(webkit_web_context_get_spell_checking_enabled(engine().context()));
+    // Once typing pauses.
+    EXPECT_TRUE(waitUntil(
+        [&] { return webkit_web_context_get_spell_checking_enabled(engine().context()); }));
+}
+
 INSTANTIATE_TEST_SUITE_P(FirstInputs, WebEngineSpellingTest,
                          ::testing::Values(FirstInput::RightClick, FirstInput::Key),
                          [](const ::testing::TestParamInfo<FirstInput> &info) {
