@@ -68,17 +68,18 @@ void FormsStyle::install(const std::vector<const char *> &sheets)
 {
     if (isOnScreen(Css))
         return;
-    // Later rules win, as a later provider of the same priority would.
-    std::string css = Css;
+    std::vector<const char *> added = {Css};
     for (const char *sheet : sheets) {
-        if (!isOnScreen(sheet))
-            css += sheet;
+        if (!isOnScreen(sheet) && std::find(added.begin(), added.end(), sheet) == added.end())
+            added.push_back(sheet);
     }
+    // Later rules win, as a later provider of the same priority would.
+    std::string css;
+    for (const char *sheet : added)
+        css += sheet;
     if (!addProvider(css))
         return;
-    sheetsOnScreen().push_back(Css);
-    for (const char *sheet : sheets)
-        sheetsOnScreen().push_back(sheet);
+    sheetsOnScreen().insert(sheetsOnScreen().end(), added.begin(), added.end());
 }
 
 bool FormsStyle::addToScreen(const char *css)
