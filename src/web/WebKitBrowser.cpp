@@ -55,6 +55,16 @@ bool onBlockedPort(const std::string &uri)
            std::find(std::begin(blocked), std::end(blocked), port) != std::end(blocked);
 }
 
+bool isModifier(const GdkEventKey &event)
+{
+    // The keys that X counts as modifiers (Xutil.h's IsModifierKey), for events made by
+    // programs too, which GDK does not mark.
+    const guint key = event.keyval;
+    return event.is_modifier || (key >= GDK_KEY_Shift_L && key <= GDK_KEY_Hyper_R) ||
+           (key >= GDK_KEY_ISO_Lock && key <= GDK_KEY_ISO_Level5_Lock) ||
+           key == GDK_KEY_Mode_switch || key == GDK_KEY_Num_Lock;
+}
+
 } // namespace
 
 WebKitBrowser::WebKitBrowser(WebEngine &engine, FailureReporter &reporter)
@@ -854,6 +864,9 @@ gboolean WebKitBrowser::onInput(GtkWidget *, GdkEvent *event, gpointer self)
 {
     auto *b = static_cast<WebKitBrowser *>(self);
     const bool key = event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE;
+    // A modifier alone types nothing: Alt on its way to an access key, Ctrl to a shortcut.
+    if (key && isModifier(event->key))
+        return FALSE;
     b->handle([b, key] { b->userInput(key); });
     return FALSE;
 }

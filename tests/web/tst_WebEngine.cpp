@@ -4,6 +4,7 @@
 #include "KeyInput.h"
 
 #include <glib.h>
+#include <glibmm/main.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -211,8 +212,8 @@ TEST_P(WebEngineSpellingTest, DictionariesLoadWhenTheUserFirstWorksInAPageThenTh
         auto *window = Glib::wrap(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view()))));
         gtk_widget_grab_focus(GTK_WIDGET(view()));
         giveFocus(*window);
-        // Shift alone changes nothing in the field.
-        pressKey(*window, GDK_KEY_Shift_L);
+        // Esc changes nothing in the field.
+        pressKey(*window, GDK_KEY_Escape);
         // Once the key has gone to the page.
         EXPECT_TRUE(waitUntil(
             [&] { return webkit_web_context_get_spell_checking_enabled(engine().context()); }));
@@ -255,6 +256,34 @@ TEST_F(WebEngineTest, KeysTypedInARowReachThePageBeforeTheDictionariesLoad)
     // Once typing pauses.
     EXPECT_TRUE(waitUntil(
         [&] { return webkit_web_context_get_spell_checking_enabled(engine().context()); }));
+}
+
+TEST_F(WebEngineTest, ModifiersAloneDoNotHoldBackTheDictionaries)
+{
+    server.addPage("/a.html", "<title>A</title><p>a</p>");
+    browser().Navigate(server.typed("/a.html"));
+    ASSERT_TRUE(shows("A"));
+    auto *window = Glib::wrap(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view()))));
+    gtk_widget_grab_focus(GTK_WIDGET(view()));
+    giveFocus(*window);
+    pressKey(*window, GDK_KEY_a);
+    // Shift, Ctrl and Alt, each pressed alone, every 300 ms for 6 s: the typing pause counts
+    // from the last key that typed.
+    constexpr guint modifiers[] = {GDK_KEY_Shift_L, GDK_KEY_Control_L, GDK_KEY_Alt_L};
+    int pressed = 0;
+    sigc::connection presser = Glib::signal_timeout().connect(
+        [&] {
+            pressKey(*window, modifiers[pressed % 3]);
+            return ++pressed < 20;
+        },
+        300);
+    EXPECT_TRUE(waitUntil([&] {
+        return webkit_web_context_get_spell_checking_enabled(engine().context()) || pressed == 20;
+    }));
+    presser.disconnect();
+    EXPECT_TRUE(webkit_web_context_get_spell_checking_enabled(engine().context()))
+        << "after " << pressed << " modifiers";
+    EXPECT_LT(pressed, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstInputs, WebEngineSpellingTest,
