@@ -572,7 +572,7 @@ def run_once(program, display, url, home):
             window = first[1]
             results[START_CPU] = run.cpu_after(first)
         else:
-            results["start-up, no address: window shown (ms)"] = ms(run.start, shown)
+            results[NO_ADDRESS_SHOWN] = ms(run.start, shown)
         if isinstance(program, Trelvane):
             try:
                 tip = run.wait(lambda e: e[0] == "title" and e[4] == TIP_TITLE, 5)
@@ -624,6 +624,7 @@ def run_once(program, display, url, home):
     return results
 
 
+NO_ADDRESS_SHOWN = "start-up, no address: window shown (ms)"
 START_SHOWN = "start-up with an address: window shown (ms)"
 START_TITLE = "start-up with an address: page title (ms)"
 START_CPU = "CPU: %d s after the title, start with an address (s)" % AFTER_TITLE_SECONDS
@@ -640,6 +641,30 @@ def start_once(program, display, url, home):
     finally:
         run.close()
         time.sleep(0.3)
+
+
+def starts_only(programs, display, url, work, count, samples, failures):
+    """The window figures alone, from many starts: each round starts every program without an
+    address and, where it takes one, with one; every other round in the reverse order."""
+    for round_number in range(count):
+        log("round %d: starts" % (round_number + 1))
+        for program in (programs if round_number % 2 == 0 else programs[::-1]):
+            for with_address in (False, True):
+                if with_address and not starts_twice(program):
+                    continue
+                figure = START_SHOWN if with_address else NO_ADDRESS_SHOWN
+                command = program.start_command(url) if with_address else None
+                run = Run(program, display, tempfile.mkdtemp(dir=work), command)
+                try:
+                    shown = run.wait(main_window({}))
+                    samples[program.name].setdefault(figure, []).append(
+                        (shown[2] - run.start) / 1e6)
+                except TimeoutError as error:
+                    failures.append("round %d, %s: %s" % (round_number + 1, program.name,
+                                                          error))
+                finally:
+                    run.close()
+                    time.sleep(0.3)
 
 
 def warm_up(program, display, work):
@@ -788,6 +813,8 @@ def main():
     parser.add_argument("--parsers", action="store_true",
                         help="the readers of outside files alone, no browser")
     parser.add_argument("--quick", action="store_true", help="one round")
+    parser.add_argument("--starts", type=int, metavar="N",
+                        help="only the times to the window shown, from N rounds of starts")
     parser.add_argument("--no-setup", action="store_true", help="install nothing")
     parser.add_argument("--no-build", action="store_true", help="use the build as it is")
     parser.add_argument("--build-dir", help="with --no-build: take the programs from this build")
@@ -796,7 +823,7 @@ def main():
     parser.add_argument("--baseline", help="the build tree of \"Trelvane baseline\", which "
                         "is then added to the programs")
     args = parser.parse_args()
-    rounds = 1 if args.quick else args.rounds
+    rounds = 1 if args.quick else args.starts or args.rounds
     wanted = [p.strip() for p in args.programs.split(",") if p.strip()]
     for name in wanted:
         if name not in ALL_PROGRAMS:
@@ -851,7 +878,9 @@ def main():
         # the X server for every program after it (its GL visuals), and for a cold file cache.
         for program in programs:
             warm_up(program, display, work)
-        for round_number in range(rounds):
+        if args.starts:
+            starts_only(programs, display, url, work, rounds, samples, failures)
+        for round_number in range(0 if args.starts else rounds):
             for program in programs:
                 log("round %d: %s" % (round_number + 1, program.name))
                 home = tempfile.mkdtemp(dir=work)
@@ -875,7 +904,9 @@ def main():
                         continue
                     for figure, value in results.items():
                         samples[program.name].setdefault(figure, []).append(value)
-        if binary("bench", "bench_tips"):
+        if args.starts:
+            pass
+        elif binary("bench", "bench_tips"):
             tips = os.path.join(work, "SUGGERIM.TXT")
             make_tips_file(tips)
             subprocess.run(["cat", tips], stdout=subprocess.DEVNULL)
@@ -909,7 +940,8 @@ def main():
                 tip_samples["tips: peak memory / file size"])
         print(line)
     print()
-    run_parsers(rounds)
+    if not args.starts:
+        run_parsers(rounds)
     if failures:
         print("\nRuns that failed:")
         for failure in failures:
