@@ -591,26 +591,21 @@ TEST(FormsStyle, SheetsInstalledTogetherKeepTheirOrderAndGoOnTheScreenOnce)
     window.add(button);
     window.show_all();
     // Read from the style, which GTK works out anew when asked after a change of sheets.
-    const auto width = [&] {
-        int minimum = 0;
-        gtk_style_context_get(button.get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL,
-                              "min-width", &minimum, nullptr);
-        return minimum;
+    const auto style = [&](const char *property) {
+        int pixels = 0;
+        gtk_style_context_get(button.get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL, property,
+                              &pixels, nullptr);
+        return pixels;
     };
     // The later sheet wins.
-    EXPECT_GE(width(), 300);
+    EXPECT_GE(style("min-width"), 300);
     // Added again on its own, the earlier sheet would now come after the later one. A sheet
     // added after it shows when GTK has worked out the style again.
     EXPECT_TRUE(FormsStyle::addToScreen(Narrow));
     static constexpr const char *Tall = "#probe { min-height: 50px; }";
     EXPECT_TRUE(FormsStyle::addToScreen(Tall));
-    ASSERT_TRUE(waitUntil([&] {
-        int minimum = 0;
-        gtk_style_context_get(button.get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL,
-                              "min-height", &minimum, nullptr);
-        return minimum == 50;
-    }));
-    EXPECT_GE(width(), 300);
+    ASSERT_TRUE(waitUntil([&] { return style("min-height") == 50; }));
+    EXPECT_GE(style("min-width"), 300);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "EngineStarted.h"
 #include "EngineTestSupport.h"
+#include "KeyInput.h"
 #include "RecordingReporter.h"
 #include "TestHttpServer.h"
 
@@ -71,6 +72,15 @@ protected:
     bool settles()
     {
         return waitUntil([&] { return !m_browser->Busy() && !webkit_web_view_is_loading(view()); });
+    }
+
+    // The keyboard goes to the page, as the window manager and a click on it would give it:
+    // keys typed into the window then reach the page.
+    Gtk::Window &focusPage()
+    {
+        gtk_widget_grab_focus(GTK_WIDGET(view()));
+        giveFocus(*m_window);
+        return *m_window;
     }
 
     // A round trip through the page's process: whatever the engine had to report from the

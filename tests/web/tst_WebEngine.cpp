@@ -209,11 +209,9 @@ TEST_P(WebEngineSpellingTest, DictionariesLoadWhenTheUserFirstWorksInAPageThenTh
                                "t.setSelectionRange(0, 10); t.selectionEnd"),
               std::optional<std::string>("10"));
     if (GetParam() == FirstInput::Key) {
-        auto *window = Glib::wrap(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view()))));
-        gtk_widget_grab_focus(GTK_WIDGET(view()));
-        giveFocus(*window);
+        Gtk::Window &window = focusPage();
         // Esc changes nothing in the field.
-        pressKey(*window, GDK_KEY_Escape);
+        pressKey(window, GDK_KEY_Escape);
         // Once the key has gone to the page.
         EXPECT_TRUE(waitUntil(
             [&] { return webkit_web_context_get_spell_checking_enabled(engine().context()); }));
@@ -244,10 +242,8 @@ TEST_F(WebEngineTest, KeysTypedInARowReachThePageBeforeTheDictionariesLoad)
                                   "</script></body>");
     browser().Navigate(server.typed("/tasti.html"));
     ASSERT_TRUE(shows("Tasti"));
-    auto *window = Glib::wrap(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view()))));
-    gtk_widget_grab_focus(GTK_WIDGET(view()));
-    giveFocus(*window);
-    typeText(*window, "abcd");
+    Gtk::Window &window = focusPage();
+    typeText(window, "abcd");
     EXPECT_TRUE(waitUntil([&] {
         return evaluate(view(), "document.body.dataset.keys || ''") ==
                std::optional<std::string>("a b c d ");
@@ -263,27 +259,27 @@ TEST_F(WebEngineTest, ModifiersAloneDoNotHoldBackTheDictionaries)
     server.addPage("/a.html", "<title>A</title><p>a</p>");
     browser().Navigate(server.typed("/a.html"));
     ASSERT_TRUE(shows("A"));
-    auto *window = Glib::wrap(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view()))));
-    gtk_widget_grab_focus(GTK_WIDGET(view()));
-    giveFocus(*window);
-    pressKey(*window, GDK_KEY_a);
+    Gtk::Window &window = focusPage();
+    pressKey(window, GDK_KEY_a);
     // Shift, Ctrl and Alt, each pressed alone, every 300 ms for 6 s: the typing pause counts
     // from the last key that typed.
     constexpr guint modifiers[] = {GDK_KEY_Shift_L, GDK_KEY_Control_L, GDK_KEY_Alt_L};
+    constexpr int Presses = 20;
     int pressed = 0;
     sigc::connection presser = Glib::signal_timeout().connect(
         [&] {
-            pressKey(*window, modifiers[pressed % 3]);
-            return ++pressed < 20;
+            pressKey(window, modifiers[pressed % 3]);
+            return ++pressed < Presses;
         },
         300);
     EXPECT_TRUE(waitUntil([&] {
-        return webkit_web_context_get_spell_checking_enabled(engine().context()) || pressed == 20;
+        return webkit_web_context_get_spell_checking_enabled(engine().context()) ||
+               pressed == Presses;
     }));
     presser.disconnect();
     EXPECT_TRUE(webkit_web_context_get_spell_checking_enabled(engine().context()))
         << "after " << pressed << " modifiers";
-    EXPECT_LT(pressed, 20);
+    EXPECT_LT(pressed, Presses);
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstInputs, WebEngineSpellingTest,
