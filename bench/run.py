@@ -796,6 +796,21 @@ def table(samples, programs):
     return "\n".join(lines)
 
 
+def run_tips(work, rounds):
+    samples = {}
+    if not binary("bench", "bench_tips"):
+        log("bench_tips is not built; tips left out")
+        return samples
+    tips = os.path.join(work, "SUGGERIM.TXT")
+    make_tips_file(tips)
+    subprocess.run(["cat", tips], stdout=subprocess.DEVNULL)
+    for round_number in range(rounds):
+        log("round %d: tips" % (round_number + 1))
+        for figure, value in tips_once(tips).items():
+            samples.setdefault(figure, []).append(value)
+    return samples
+
+
 def run_parsers(rounds):
     if not binary("bench", "bench_parsers"):
         log("bench_parsers is not built; the readers of outside files left out")
@@ -904,18 +919,8 @@ def main():
                         continue
                     for figure, value in results.items():
                         samples[program.name].setdefault(figure, []).append(value)
-        if args.starts:
-            pass
-        elif binary("bench", "bench_tips"):
-            tips = os.path.join(work, "SUGGERIM.TXT")
-            make_tips_file(tips)
-            subprocess.run(["cat", tips], stdout=subprocess.DEVNULL)
-            for round_number in range(rounds):
-                log("round %d: tips" % (round_number + 1))
-                for figure, value in tips_once(tips).items():
-                    tip_samples.setdefault(figure, []).append(value)
-        else:
-            log("bench_tips is not built; tips left out")
+        if not args.starts:
+            tip_samples = run_tips(work, rounds)
     finally:
         display.close()
         bus.close()
