@@ -195,9 +195,14 @@ TEST(frmBrowserKeys, AltThatThePageGivesBackAfterItsReleaseShowsNoAccessKeys)
         for (int i = 0; i < c.times; ++i)
             sendKeyEvent(*w.form, GDK_KEY_PRESS, GDK_KEY_Alt_L, NoModifier, c.altAgain);
         EXPECT_EQ(w.browser.calls, c.calls) << c.name;
-        EXPECT_EQ(waitUntil([&] { return w.form->get_mnemonics_visible(); }, 1s), c.shown)
+        // GTK shows the access keys 300 ms after the Alt: a second is enough to see that they
+        // stay hidden, while a loaded machine may take longer to show them.
+        EXPECT_EQ(waitUntil([&] { return w.form->get_mnemonics_visible(); }, c.shown ? 20s : 1s),
+                  c.shown)
             << c.name;
-        // The box still types.
+        // The box still types. Its text is emptied first: the selection that Alt+I made in it
+        // goes as soon as another program on the display selects a text of its own.
+        w.entry().set_text("");
         w.type("a");
         EXPECT_EQ(w.box().get_entry_text(), "a") << c.name;
     }
