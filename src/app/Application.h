@@ -45,6 +45,7 @@ public:
     frmBrowser &browserWindow() const { return *m_browser; }
     frmTip *tipWindow() const { return m_tip.get(); }
     frmAbout *aboutWindow() const { return m_about.get(); }
+    WebEngine &engine() const { return *m_engine; }
 
     void openTipWindow();
     void openAboutWindow();

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CertificateQuestion.h"
 
+#include "WebEngine.h"
+
 #include <gtkmm/messagedialog.h>
 
 #include <utility>
@@ -21,9 +23,9 @@ void setCertificate(GTlsCertificate *&slot, GTlsCertificate *certificate)
 
 } // namespace
 
-CertificateQuestion::CertificateQuestion(WebKitWebContext *context, FailureReporter &reporter,
+CertificateQuestion::CertificateQuestion(WebEngine &engine, FailureReporter &reporter,
                                          std::function<Gtk::Window *()> owner)
-    : m_context(context)
+    : m_engine(engine)
     , m_dialog(reporter, std::move(owner))
 {
 }
@@ -85,7 +87,8 @@ void CertificateQuestion::ask(std::function<void(const std::string &uri)> accept
 
 void CertificateQuestion::accept()
 {
-    webkit_web_context_allow_tls_certificate_for_host(m_context, m_refused, m_refusedHost.c_str());
+    webkit_web_context_allow_tls_certificate_for_host(m_engine.context(), m_refused,
+                                                      m_refusedHost.c_str());
     setCertificate(m_accepted, m_refused);
     m_acceptedHost = m_refusedHost;
     m_acceptedRetries = 0;

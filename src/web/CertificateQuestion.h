@@ -17,13 +17,14 @@ class Window;
 namespace trelvane {
 
 class FailureReporter;
+class WebEngine;
 
 // A certificate that could not be trusted, and the question whether to accept it anyway: asked
 // from our page about it ("Procedi comunque"), with "Annulla" as the default, so that Enter and Esc
 // leave it refused. Accepted, it holds for its host until the program ends.
 class CertificateQuestion {
 public:
-    CertificateQuestion(WebKitWebContext *context, FailureReporter &reporter,
+    CertificateQuestion(WebEngine &engine, FailureReporter &reporter,
                         std::function<Gtk::Window *()> owner);
     ~CertificateQuestion();
     CertificateQuestion(const CertificateQuestion &) = delete;
@@ -45,7 +46,7 @@ public:
 private:
     void accept();
 
-    WebKitWebContext *m_context;
+    WebEngine &m_engine;
     PageDialog m_dialog;
     GTlsCertificate *m_refused = nullptr;
     std::string m_refusedHost;

@@ -79,6 +79,28 @@ WebEngine::WebEngine(const std::string &appName)
     , m_cacheDirectory(inDirectory(g_get_user_cache_dir(), appName))
     , m_compositing(wantsCompositing())
 {
+}
+
+WebEngine::~WebEngine()
+{
+    if (m_context) {
+        for (const gulong id : m_handlers)
+            g_signal_handler_disconnect(m_context, id);
+        g_object_unref(m_context);
+    }
+    if (m_settings)
+        g_object_unref(m_settings);
+}
+
+WebKitWebContext *WebEngine::context()
+{
+    if (!m_context)
+        start();
+    return m_context;
+}
+
+void WebEngine::start()
+{
     WebKitWebsiteDataManager *data =
         webkit_website_data_manager_new("base-data-directory", m_dataDirectory.c_str(),
                                         "base-cache-directory", m_cacheDirectory.c_str(), nullptr);
@@ -99,15 +121,6 @@ WebEngine::WebEngine(const std::string &appName)
         g_signal_connect(m_context, "download-started", G_CALLBACK(onDownloadStarted), this));
 }
 
-WebEngine::~WebEngine()
-{
-    for (const gulong id : m_handlers)
-        g_signal_handler_disconnect(m_context, id);
-    if (m_settings)
-        g_object_unref(m_settings);
-    g_object_unref(m_context);
-}
-
 WebKitSettings *WebEngine::settings()
 {
     // Made with the first view: the engine's first settings probe the display's GL, tens of
@@ -125,9 +138,9 @@ WebKitSettings *WebEngine::settings()
     return m_settings;
 }
 
-bool WebEngine::sandboxed() const
+bool WebEngine::sandboxed()
 {
-    return webkit_web_context_get_sandbox_enabled(m_context);
+    return webkit_web_context_get_sandbox_enabled(context());
 }
 
 void WebEngine::checkSpelling()
@@ -140,8 +153,8 @@ void WebEngine::checkSpelling()
     for (const std::string &language : spellingNames)
         spelling.push_back(language.c_str());
     spelling.push_back(nullptr);
-    webkit_web_context_set_spell_checking_languages(m_context, spelling.data());
-    webkit_web_context_set_spell_checking_enabled(m_context, TRUE);
+    webkit_web_context_set_spell_checking_languages(context(), spelling.data());
+    webkit_web_context_set_spell_checking_enabled(context(), TRUE);
 }
 
 } // namespace trelvane

@@ -25,11 +25,15 @@ public:
     WebEngine(const WebEngine &) = delete;
     WebEngine &operator=(const WebEngine &) = delete;
 
-    WebKitWebContext *context() const { return m_context; }
+    // Made when first asked for, by the first view once the window has shown: making it probes
+    // the display's GL, a sixth of a second where GL renders in software, which the window's
+    // first frame does not need.
+    WebKitWebContext *context();
+    bool started() const { return m_context != nullptr; }
     // Shared by every view of this context.
     WebKitSettings *settings();
 
-    bool sandboxed() const;
+    bool sandboxed();
 
     // Turns the spell checker on, with its dictionaries, when it is not yet. Loading them holds
     // the main loop for a tenth of a second or more and takes some megabytes, which neither the
@@ -59,6 +63,7 @@ public:
     sigc::signal<void(WebKitDownload *)> &signal_downloadStarted() { return m_downloadStarted; }
 
 private:
+    void start();
     static void onDownloadStarted(WebKitWebContext *, WebKitDownload *download, gpointer);
 
     std::string m_dataDirectory;

@@ -76,31 +76,54 @@ WebKitBrowser::WebKitBrowser(WebEngine &engine, FailureReporter &reporter)
     , m_authentication(reporter, [this] { return ownerWindow(); })
     , m_scriptDialogs(reporter, [this] { return ownerWindow(); })
     , m_leavePage(reporter, [this] { return ownerWindow(); })
-    , m_certificate(engine.context(), reporter, [this] { return ownerWindow(); })
+    , m_certificate(engine, reporter, [this] { return ownerWindow(); })
     , m_notResponding(reporter, [this] { return ownerWindow(); })
     , m_pageToken(GText(g_uuid_string_random()).get())
 {
-    // Making the view costs the window tens of milliseconds before it can show: it is made
-    // once the window is on screen, unless something asks for it before. Until then the box
-    // holds the keyboard for it, so that the page comes first in the window's tab order.
+    // The first view starts the engine, which probes the display's GL: a sixth of a second
+    // where GL renders in software, before the window could show. The view is made once the
+    // window has drawn its first frame, unless something asks for it before; a window that
+    // draws nothing, as one that starts minimised, has it a moment after it is mapped. Until
+    // then the box holds the keyboard for it, so that the page comes first in the window's tab
+    // order.
     m_box.set_can_focus(true);
     m_mapped = m_box.signal_map().connect([this] {
         m_mapped.disconnect();
-        m_idle = Glib::signal_idle().connect([this] {
-            handle([this] {
-                if (!m_view) {
-                    makeView();
-                    prewarm();
-                }
-            });
-            return false;
+        m_firstFrame = m_box.signal_draw().connect(
+            [this](const ::Cairo::RefPtr<::Cairo::Context> &) {
+                afterFirstFrame();
+                return false;
+            },
+            true);
+        m_firstFrameWait = Glib::signal_timeout().connect(
+            [this] {
+                afterFirstFrame();
+                return false;
+            },
+            FirstFrameWaitMs);
+    });
+}
+
+void WebKitBrowser::afterFirstFrame()
+{
+    m_firstFrame.disconnect();
+    m_firstFrameWait.disconnect();
+    m_idle = Glib::signal_idle().connect([this] {
+        handle([this] {
+            if (!m_view) {
+                makeView();
+                prewarm();
+            }
         });
+        return false;
     });
 }
 
 WebKitBrowser::~WebKitBrowser()
 {
     m_mapped.disconnect();
+    m_firstFrame.disconnect();
+    m_firstFrameWait.disconnect();
     m_idle.disconnect();
     m_spelling.disconnect();
     m_settled.disconnect();
@@ -232,7 +255,7 @@ void WebKitBrowser::request(PageRequest request)
 {
     // Asked for while the window shows its first frame (a starting address), the load waits
     // for the view that is made right after that frame, and for its start-up document.
-    if (!m_view && m_idle.connected())
+    if (!m_view && (m_firstFrameWait.connected() || m_idle.connected()))
         m_page.startupDocumentAsked();
     else
         view();

@@ -86,6 +86,8 @@ public:
     // How long typing in a page pauses before the spelling dictionaries load, unless a click
     // asks for them first.
     static constexpr unsigned TypingPauseMs = 1500;
+    // How long after the window is mapped the view waits for its first frame.
+    static constexpr unsigned FirstFrameWaitMs = 500;
 
 private:
     // PageLoad::Engine: what the page's life asks of the view.
@@ -97,6 +99,7 @@ private:
     void loadEnded() override;
     void navigationCompleted(const std::string &address) override;
 
+    void afterFirstFrame();
     void makeView();
     void prewarm();
     void request(PageRequest request);
@@ -176,6 +179,8 @@ private:
     LinkTarget m_linkTarget;
     ConnectionSecurity m_security = ConnectionSecurity::None;
     sigc::connection m_mapped;
+    sigc::connection m_firstFrame;
+    sigc::connection m_firstFrameWait;
     sigc::connection m_idle;
     sigc::connection m_spelling;
     sigc::connection m_settled;

@@ -12,6 +12,7 @@
 #include "browser/frmBrowser.h"
 #include "forms/GtkMessageBox.h"
 #include "tips/frmTip.h"
+#include "web/WebEngine.h"
 
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,28 @@ TEST_F(ApplicationTest, TheTipWindowOpensOnItsOwnOnceTheBrowserWindowShows)
     std::ifstream stored(settingsFile());
     const std::string text((std::istreambuf_iterator<char>(stored)), {});
     EXPECT_EQ(text, "[Options]\nShow Tips at Startup=1\n");
+}
+
+// The engine starts once the browser window has drawn its first frame: making its context
+// probes the display's GL, which that frame does not need.
+TEST_F(ApplicationTest, TheEngineStartsOnceTheBrowserWindowHasShown)
+{
+    Application app;
+    std::optional<bool> startedAtMap;
+    std::optional<bool> startedAtFirstFrame;
+    app.browserWindow().signal_map().connect([&] { startedAtMap = app.engine().started(); });
+    app.browserWindow().signal_draw().connect(
+        [&](const Cairo::RefPtr<Cairo::Context> &) {
+            if (!startedAtFirstFrame)
+                startedAtFirstFrame = app.engine().started();
+            return false;
+        },
+        false);
+    app.start();
+    ASSERT_TRUE(waitUntil([&] { return startedAtFirstFrame.has_value(); }));
+    EXPECT_FALSE(startedAtMap.value_or(true));
+    EXPECT_FALSE(*startedAtFirstFrame);
+    EXPECT_TRUE(waitUntil([&] { return app.engine().started(); }));
 }
 
 TEST_F(ApplicationTest, NoTipWindowWhenTipsAreTurnedOff)

@@ -533,6 +533,8 @@ TEST(BrowserStartedWithAnAddress, WindowShowsFirstThenTheAddressLoadsBusyThenTit
         form.Load();
         EXPECT_TRUE(form.get_mapped());
         EXPECT_TRUE(dynamic_cast<Gtk::Container &>(control.widget()).get_children().empty());
+        // Nor has the engine started: its context comes with the view.
+        EXPECT_FALSE(engine.started());
         EXPECT_TRUE(control.Busy());
         EXPECT_TRUE(form.timTimer.enabled());
         if (backFirst) {
@@ -553,6 +555,33 @@ TEST(BrowserStartedWithAnAddress, WindowShowsFirstThenTheAddressLoadsBusyThenTit
         EXPECT_EQ(control.LocationURL(), server.url("/a.html"));
         EXPECT_TRUE(reporter.reports.empty()) << reporter.reports.front();
     }
+}
+
+// A control that is mapped but never drawn (in a window that starts minimised, say) has its
+// view, and the engine its start, a moment later all the same.
+TEST(BrowserStartedWithAnAddress, AControlNeverDrawnHasItsViewAllTheSame)
+{
+    RecordingReporter reporter;
+    WebEngine engine{"tst_BrowserOnEngine"};
+    WebKitBrowser control{engine, reporter};
+    Gtk::Window window;
+    window.add(control.widget());
+    bool drawn = false;
+    control.widget().signal_draw().connect(
+        [&](const ::Cairo::RefPtr<::Cairo::Context> &) {
+            drawn = true;
+            return false;
+        },
+        false);
+    window.signal_draw().connect([](const ::Cairo::RefPtr<::Cairo::Context> &) { return true; },
+                                 false);
+    window.show_all();
+    ASSERT_TRUE(control.widget().get_mapped());
+    EXPECT_FALSE(engine.started());
+    EXPECT_TRUE(waitUntil([&] { return engine.started(); }, 20s));
+    EXPECT_FALSE(dynamic_cast<Gtk::Container &>(control.widget()).get_children().empty());
+    EXPECT_FALSE(drawn);
+    EXPECT_TRUE(reporter.reports.empty()) << reporter.reports.front();
 }
 
 // --- Many requests in a row -------------------------------------------------------------------
