@@ -11,7 +11,6 @@
 #include "failure/FailureReporter.h"
 #include "failure/MessageBoxReporter.h"
 #include "forms/FocusReturn.h"
-#include "forms/FontPreload.h"
 #include "forms/FormsStyle.h"
 #include "forms/GtkMessageBox.h"
 #include "system/ClockSeededRandom.h"
@@ -59,17 +58,6 @@ void showOwned(const Glib::RefPtr<Gtk::Application> &application, std::unique_pt
         owner));
     window->show();
     window->present();
-}
-
-// All the windows' style sheets at once, before the first widget: GTK works out the look of
-// everything again for each one added to the screen. Then the browser window's font loads beside
-// the engine's start.
-std::unique_ptr<FontPreload> styleAndPreloadFont()
-{
-    std::vector<const char *> sheets = frmBrowser::styleSheets();
-    sheets.push_back(LinkTarget::styleSheet());
-    FormsStyle::install(sheets);
-    return std::make_unique<FontPreload>(frmBrowser::firstFrameTexts());
 }
 
 } // namespace
@@ -140,7 +128,6 @@ int Application::main(int argc, char *argv[])
 
 Application::Application(Glib::RefPtr<Gtk::Application> gtkApplication)
     : m_gtkApplication(std::move(gtkApplication))
-    , m_fonts(styleAndPreloadFont())
     , m_info(AppInfo::current())
     , m_messageBox(std::make_unique<GtkMessageBox>(m_info.Title))
     , m_reporter(std::make_unique<MessageBoxReporter>(*m_messageBox))
@@ -151,7 +138,11 @@ Application::Application(Glib::RefPtr<Gtk::Application> gtkApplication)
     , m_engine(std::make_unique<WebEngine>(m_info.EXEName))
     , m_downloads(std::make_unique<Downloads>(*m_engine, *m_reporter))
 {
-    m_fonts->finish();
+    // All the windows' style sheets at once, before the first widget: GTK works out the look of
+    // everything again for each one added to the screen.
+    std::vector<const char *> sheets = frmBrowser::styleSheets();
+    sheets.push_back(LinkTarget::styleSheet());
+    FormsStyle::install(sheets);
     m_browser = std::make_unique<frmBrowser>(
         std::make_unique<WebKitBrowser>(*m_engine, *m_reporter), *m_reporter);
     if (m_gtkApplication) {

@@ -14,7 +14,6 @@ namespace trelvane {
 class ClockSeededRandom;
 class Downloads;
 class FailureReporter;
-class FontPreload;
 class GtkMessageBox;
 class KeyFileSettingsStore;
 class RegFileRegistry;
@@ -54,7 +53,6 @@ private:
     bool onBrowserKeyPress(GdkEventKey *event);
 
     Glib::RefPtr<Gtk::Application> m_gtkApplication;
-    std::unique_ptr<FontPreload> m_fonts;
     AppInfo m_info;
     std::unique_ptr<GtkMessageBox> m_messageBox;
     std::unique_ptr<FailureReporter> m_reporter;

@@ -5,7 +5,6 @@
 #include "ConnectionIcon.h"
 #include "failure/FailureModes.h"
 #include "failure/FailureReporter.h"
-#include "forms/AccessKey.h"
 #include "forms/FocusReturn.h"
 #include "forms/FormsStyle.h"
 #include "forms/ReadableAddress.h"
@@ -38,8 +37,6 @@ namespace icons {
 constexpr std::int16_t Enter = 13;
 constexpr std::int16_t LineFeed = 10;
 constexpr std::int16_t Escape = 27;
-
-constexpr const char *AddressCaption = "&Indirizzo:";
 
 struct ButtonSettings {
     const char *key;
@@ -175,15 +172,10 @@ std::vector<const char *> frmBrowser::styleSheets()
     return {Css, ConnectionIcon::styleSheet()};
 }
 
-std::vector<std::string> frmBrowser::firstFrameTexts()
-{
-    return {AccessKey::shownText(AddressCaption)};
-}
-
 frmBrowser::frmBrowser(WebBrowserControl &browser, FailureReporter &reporter)
     : timTimer(5, [this] { onTick(); })
     , cboAddress(true)
-    , lblAddress(AddressCaption)
+    , lblAddress("&Indirizzo:")
     , brwWebBrowser(browser)
     , m_reporter(reporter)
 {

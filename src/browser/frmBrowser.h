@@ -47,8 +47,6 @@ public:
     // The window's style sheets, which it adds to the screen itself unless they are there
     // already (FormsStyle::install).
     static std::vector<const char *> styleSheets();
-    // The texts the window shows on its first frame, as shown (FontPreload).
-    static std::vector<std::string> firstFrameTexts();
 
     static constexpr const char *HomeAddress = "it.wikipedia.org";
     static constexpr const char *BusyCaption = "Elaborazione in corso...";
