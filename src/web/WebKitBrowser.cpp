@@ -91,13 +91,13 @@ WebKitBrowser::WebKitBrowser(WebEngine &engine, FailureReporter &reporter)
         m_mapped.disconnect();
         m_firstFrame = m_box.signal_draw().connect(
             [this](const ::Cairo::RefPtr<::Cairo::Context> &) {
-                afterFirstFrame();
+                handle([this] { afterFirstFrame(); });
                 return false;
             },
             true);
         m_firstFrameWait = Glib::signal_timeout().connect(
             [this] {
-                afterFirstFrame();
+                handle([this] { afterFirstFrame(); });
                 return false;
             },
             FirstFrameWaitMs);
