@@ -84,10 +84,6 @@ int Application::main(int argc, char *argv[])
     g_set_prgname("trelvane");
     // Window positions and the taskbar state are X11 matters: on Wayland, run through XWayland.
     gdk_set_allowed_backends("x11");
-    // Pango reads the font configuration on a thread of its own from the moment its font map
-    // exists: made now, the reading runs beside GTK's start-up instead of holding up the first
-    // measure of the toolbar's text.
-    pango_cairo_font_map_get_default();
     // Without a display GTK would end the process itself, in English.
     if (!gtk_init_check(nullptr, nullptr)) {
         const char *display = gdk_get_display_arg_name();
@@ -99,6 +95,11 @@ int Application::main(int argc, char *argv[])
             std::fputs("trelvane: nessun display: la variabile DISPLAY non è impostata\n", stderr);
         return 1;
     }
+    // Pango reads the font configuration on a thread of its own from the moment its font map
+    // exists: made now, the reading runs beside the theme's and the window's making instead of
+    // holding up the first measure of the window's text. Not before the display is open: a
+    // start that fails would end while that thread begins.
+    pango_cairo_font_map_get_default();
     // The icons are compiled in under the application's resource path, which GTK adds to the
     // icon theme: the same icon by name from the build folder as once installed.
     trelvane_icons_register_resource();
